@@ -69,7 +69,7 @@ void InitDatabase();
 void LoadCurrentRecord();
 void SaveCurrentRecord();
 void LoadSearchRecord(std::uint16_t recordNumber);
-// Whole records in the file (low 16 bits); 1 when the file does not exist.
+// Whole records in the file, at most 65,535; 1 when the file does not exist.
 std::uint16_t CountRecords();
 
 }  // namespace editor

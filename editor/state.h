@@ -22,6 +22,10 @@ extern const std::string VersionText;
 
 constexpr std::size_t kMaxPathText = 255;
 
+// The database file in a directory as the configuration gives it: the
+// directory upper-cased with OMBPLAY.DAT appended directly.
+std::string DatabasePathFor(const std::string& directory);
+
 // Sets every variable above to its start-up value.
 void InitEditorState();
 
