@@ -11,6 +11,11 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
+#include "toolkit/screen/colours.h"
+#include "toolkit/screen/strings.h"
+#include "toolkit/screen/support.h"
+#include "toolkit/screen/video.h"
+#include "toolkit/screen/writer.h"
 
 namespace editor {
 namespace {
@@ -79,6 +84,11 @@ void ShowRecordPlainly() {
 void InitLibraries() {
   platform::console::InitConsole();
   platform::dos::InitDosServices();
+  toolkit::InitStrings();
+  toolkit::InitSupport();
+  toolkit::DetectVideo();
+  toolkit::SetColorScheme();
+  toolkit::InitScreen();
   display::InitDisplayLibrary();
 }
 
@@ -87,7 +97,7 @@ void MainRoutine() {
   InitDatabase();
   InitLibraries();
   console::ClearScreen();
-  // HIDE CURSOR: toolkit::HideCursor();
+  toolkit::HideCursor();
   display::BacktickTranslation = true;
   DebugMode = false;
   if (display::UpperCase(platform::ProgramArgument(1)) == "/DEBUG") DebugMode = true;
@@ -101,7 +111,7 @@ void MainRoutine() {
 
   LoadCurrentRecord();
   ShowRecordPlainly();  // COMMAND LOOP: RunCommandLoop(); then ShowCredits();
-  // RESTORE VIDEO STATE: toolkit::RestoreVideoState();
+  toolkit::RestoreVideoState();
   platform::EndProgram(0);
 }
 
