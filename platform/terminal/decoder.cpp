@@ -131,6 +131,11 @@ void KeyDecoder::Byte(std::uint8_t b, std::vector<InputEvent>& out) {
       EmitKey(Key::Esc, Mods{.alt = true}, true, out);
       Byte(b, out);
       return;
+    case State::CsiSkip:
+      if (b >= 0x20 && b <= 0x3F) return;
+      state_ = State::Ground;
+      if (b < 0x20 || b > 0x7E) Byte(b, out);
+      return;
     case State::CsiBracket:
       state_ = State::Ground;
       // The Linux console's F1-F5.
@@ -189,7 +194,7 @@ void KeyDecoder::Byte(std::uint8_t b, std::vector<InputEvent>& out) {
         }
       }
       if (params_.size() + intermediates_.size() >= kLongestSequence) {
-        state_ = State::Ground;
+        state_ = State::CsiSkip;  // too long to mean anything: skipped whole
         return;
       }
       if (b >= 0x30 && b <= 0x3B && intermediates_.empty()) {
@@ -371,10 +376,13 @@ void KeyDecoder::DispatchCsi(std::uint8_t final, std::vector<InputEvent>& out) {
     case 'F': EmitKey(Key::End, mods, hasMods, out); return;
     case 'E':
     case 'G': EmitKey(Key::Keypad5, mods, hasMods, out); return;
-    case 'P': EmitKey(Key::F1, mods, hasMods, out); return;
-    case 'Q': EmitKey(Key::F2, mods, hasMods, out); return;
-    case 'R': EmitKey(Key::F3, mods, hasMods, out); return;
-    case 'S': EmitKey(Key::F4, mods, hasMods, out); return;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      // CSI 1 ; m R is F3 with modifiers; any other row is a cursor report.
+      if (Param(p, 0, 1) == 1) EmitKey(static_cast<Key>(static_cast<int>(Key::F1) + (final - 'P')), mods, hasMods, out);
+      return;
     case 'Z': EmitKey(Key::Tab, Merge(mods, Mods{.shift = true}), true, out); return;
     // rxvt's Shift+cursor keys.
     case 'a': EmitKey(Key::Up, Merge(mods, Mods{.shift = true}), true, out); return;

@@ -57,7 +57,7 @@ class KeyDecoder {
   int DeviceAttributeReplies() const { return daReplies_; }
 
  private:
-  enum class State { Ground, Esc, EscEsc, Csi, CsiBracket, Ss3, X10, Utf8, Paste };
+  enum class State { Ground, Esc, EscEsc, Csi, CsiSkip, CsiBracket, Ss3, X10, Utf8, Paste };
 
   void Byte(std::uint8_t b, std::vector<InputEvent>& out);
   void GroundByte(std::uint8_t b, bool alt, std::vector<InputEvent>& out);
