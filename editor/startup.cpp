@@ -2,10 +2,14 @@
 
 #include "platform/console.h"
 #include "platform/pc.h"
+#include "toolkit/screen/keyboard.h"
 
 namespace editor {
 
-void InitLibraries() { platform::console::InitConsole(); }
+void InitLibraries() {
+  platform::console::InitConsole();
+  toolkit::InitKeyboard();
+}
 
 void MainRoutine() {
   InitLibraries();
