@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/pc.h"
 #include "toolkit/screen/colours.h"
+#include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/strings.h"
 #include "toolkit/screen/support.h"
 #include "toolkit/screen/video.h"
@@ -17,6 +18,7 @@ void InitLibraries() {
   toolkit::DetectVideo();
   toolkit::SetColorScheme();
   toolkit::InitScreen();
+  toolkit::InitKeyboard();
 }
 
 void MainRoutine() {
