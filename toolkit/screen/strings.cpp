@@ -312,6 +312,11 @@ std::string RealToStr(double value, std::uint8_t decimals) {
                 : magnitude >= 1 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 1;
     places = std::max(0, 15 - whole);
   }
+  // Halves round away from zero, as the run time's conversion does (printf
+  // alone would round 2.5 to 2).
+  double scale = std::pow(10.0, places);
+  if (std::isfinite(value) && places <= 18 && std::fabs(value * scale) < 9007199254740992.0)
+    value = std::round(value * scale) / scale;
   int n = std::snprintf(nullptr, 0, "%20.*f", places, value);
   std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
   std::snprintf(out.data(), out.size() + 1, "%20.*f", places, value);
