@@ -12,6 +12,7 @@
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "toolkit/screen/colours.h"
+#include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/strings.h"
 #include "toolkit/screen/support.h"
 #include "toolkit/screen/video.h"
@@ -89,6 +90,7 @@ void InitLibraries() {
   toolkit::DetectVideo();
   toolkit::SetColorScheme();
   toolkit::InitScreen();
+  toolkit::InitKeyboard();
   display::InitDisplayLibrary();
 }
 
