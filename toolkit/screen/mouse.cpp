@@ -4,8 +4,6 @@
 
 namespace toolkit {
 
-bool MousePresent = false;
-bool MouseShown = false;
 std::uint8_t MouseButtons = 0;
 
 namespace {
@@ -14,13 +12,6 @@ constexpr std::uint16_t kUnitsPerCell = 8;
 constexpr std::uint16_t kLeftBit = 0x01;
 constexpr std::uint16_t kRightBit = 0x02;
 constexpr std::uint16_t kMiddleBit = 0x04;
-
-// The cell of the last position read. The pointer test of screen writes uses
-// it instead of asking the driver again, so that drawing never reads (and so
-// never consumes) a mouse report meant for the event loop; it is at most one
-// polling pass old.
-std::uint8_t KnownX = 1;
-std::uint8_t KnownY = 1;
 
 std::uint8_t CellOf(std::uint16_t units) {
   return static_cast<std::uint8_t>(units / kUnitsPerCell + 1);
@@ -33,31 +24,8 @@ bool MouseInstalled() {
   // of buttons, 0 when there is no mouse.
   std::uint16_t buttons = platform::MouseReset();
   MouseButtons = static_cast<std::uint8_t>(buttons & 0xFF);
-  KnownX = KnownY = 1;
+  MouseCellX = MouseCellY = 1;
   return buttons != 0;
-}
-
-void ShowMouse(bool on) {
-  if (!MousePresent) return;
-  if (on) {
-    platform::MouseShowPointer();
-  } else {
-    platform::MouseHidePointer();
-  }
-  MouseShown = on;
-}
-
-bool MouseInArea(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
-  return MousePresent && MouseShown && x1 <= KnownX && KnownX <= x2 && y1 <= KnownY &&
-         KnownY <= y2;
-}
-
-PointerHidden::PointerHidden() : wasShown_(MouseShown) {
-  if (wasShown_) ShowMouse(false);
-}
-
-PointerHidden::~PointerHidden() {
-  if (wasShown_) ShowMouse(true);
 }
 
 void SetMouseWindow(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2) {
@@ -83,8 +51,8 @@ void MouseState(bool& left, bool& middle, bool& right, std::uint8_t& x, std::uin
   left = (status.buttons & kLeftBit) != 0;
   right = (status.buttons & kRightBit) != 0;
   middle = (status.buttons & kMiddleBit) != 0;
-  x = KnownX = CellOf(status.x);
-  y = KnownY = CellOf(status.y);
+  x = MouseCellX = CellOf(status.x);
+  y = MouseCellY = CellOf(status.y);
 }
 
 std::uint8_t MouseReleases(std::uint16_t button, std::uint8_t& x, std::uint8_t& y) {
