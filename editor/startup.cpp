@@ -2,10 +2,24 @@
 
 #include "platform/console.h"
 #include "platform/pc.h"
+#include "toolkit/screen/colours.h"
+#include "toolkit/screen/keyboard.h"
+#include "toolkit/screen/strings.h"
+#include "toolkit/screen/support.h"
+#include "toolkit/screen/video.h"
+#include "toolkit/screen/writer.h"
 
 namespace editor {
 
-void InitLibraries() { platform::console::InitConsole(); }
+void InitLibraries() {
+  platform::console::InitConsole();
+  toolkit::InitStrings();
+  toolkit::InitSupport();
+  toolkit::DetectVideo();
+  toolkit::SetColorScheme();
+  toolkit::InitScreen();
+  toolkit::InitKeyboard();
+}
 
 void MainRoutine() {
   InitLibraries();
