@@ -6,6 +6,7 @@
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/strings.h"
 #include "toolkit/screen/support.h"
+#include "toolkit/screen/virtual_screens.h"
 #include "toolkit/screen/video.h"
 #include "toolkit/screen/writer.h"
 
@@ -18,6 +19,7 @@ void InitLibraries() {
   toolkit::DetectVideo();
   toolkit::SetColorScheme();
   toolkit::InitScreen();
+  toolkit::InitVirtualScreens();
   toolkit::InitKeyboard();
 }
 
