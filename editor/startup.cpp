@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/pc.h"
 #include "toolkit/screen/colours.h"
+#include "toolkit/screen/compositor.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/strings.h"
 #include "toolkit/screen/support.h"
@@ -21,6 +22,7 @@ void InitLibraries() {
   toolkit::InitScreen();
   toolkit::InitVirtualScreens();
   toolkit::InitKeyboard();
+  toolkit::InitCompositor();
 }
 
 void MainRoutine() {
