@@ -14,8 +14,11 @@
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "toolkit/screen/colours.h"
+#include "toolkit/screen/compositor.h"
+#include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/strings.h"
 #include "toolkit/screen/support.h"
+#include "toolkit/screen/virtual_screens.h"
 #include "toolkit/screen/video.h"
 #include "toolkit/screen/writer.h"
 
@@ -37,14 +40,16 @@ constexpr std::uint16_t kNoticeDelayMs = 3000;
   display::WriteMarkupLine("    `$" + DatabasePath);
   display::WriteMarkupLine(" ");
   display::WriteMarkupLine("  `!Terminating `0ROVADOD `!after 3 seconds delay.  ");
-  console::Wait(kNoticeDelayMs);
-  // The notice stays readable in the shell after the program has ended.
+  // The notice stays readable in the shell after the program has ended,
+  // also when it is stopped during the pause.
   platform::KeepScreenAfterExit(true);
+  console::Wait(kNoticeDelayMs);
   platform::EndProgram(0);
 }
 
 }  // namespace
 
+// Each module once, after the modules it uses; the display library last.
 void InitLibraries() {
   platform::console::InitConsole();
   platform::dos::InitDosServices();
@@ -53,6 +58,9 @@ void InitLibraries() {
   toolkit::DetectVideo();
   toolkit::SetColorScheme();
   toolkit::InitScreen();
+  toolkit::InitVirtualScreens();
+  toolkit::InitKeyboard();
+  toolkit::InitCompositor();
   display::InitDisplayLibrary();
 }
 

@@ -6,6 +6,8 @@ namespace toolkit {
 
 bool MousePresent = false;
 bool MouseShown = false;
+std::uint8_t MouseCellX = 1;
+std::uint8_t MouseCellY = 1;
 
 void ShowMouse(bool on) {
   if (!MousePresent) return;
@@ -18,10 +20,7 @@ void ShowMouse(bool on) {
 
 bool MouseInArea(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
   if (!MousePresent || !MouseShown) return false;
-  platform::MouseStatus status = platform::MouseGetStatus();
-  int column = status.x / 8 + 1;
-  int row = status.y / 8 + 1;
-  return x1 <= column && column <= x2 && y1 <= row && row <= y2;
+  return x1 <= MouseCellX && MouseCellX <= x2 && y1 <= MouseCellY && MouseCellY <= y2;
 }
 
 PointerHidden::PointerHidden() : wasShown_(MouseShown) {

@@ -11,6 +11,12 @@ namespace toolkit {
 extern bool MousePresent;
 // The pointer is on screen.
 extern bool MouseShown;
+// The cell (1-based) of the last mouse position read by the mouse module. The
+// pointer test of screen writes uses it rather than asking the driver again,
+// so that drawing never reads (and so never consumes) a mouse report meant for
+// the event loop; it is at most one polling pass old.
+extern std::uint8_t MouseCellX;
+extern std::uint8_t MouseCellY;
 
 // Shows (driver service 1) or hides (service 2) the pointer; stores the
 // setting in MouseShown.
