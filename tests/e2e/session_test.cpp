@@ -159,6 +159,40 @@ TEST(EndToEnd, HangupTerminateAndInterruptSignalsGiveTheTerminalBack) {
   }
 }
 
+TEST(EndToEnd, AFatalSignalGivesTheTerminalBackAndThenTakesItsCourse) {
+  for (int sig : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE("signal " + std::to_string(sig));
+    Workplace setup({Record("Jon Jarvis", "Jarv")});
+    Program program(setup.Options());
+    ASSERT_TRUE(program.WaitForText("Jon Jarvis"));
+    ASSERT_TRUE(program.Settle());
+    program.Signal(sig);
+    auto code = program.WaitForExit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(program.EndingSignal(), sig);
+    ExpectTerminalGivenBack(program);
+  }
+}
+
+TEST(EndToEnd, StoppedFromOutsideItGivesTheTerminalBackAndTakesItAgainOnContinue) {
+  Workplace setup({Record("Kim Keller", "Kell")});
+  Program program(setup.Options());
+  ASSERT_TRUE(program.WaitForText("Kim Keller"));
+  ASSERT_TRUE(program.Settle());
+  program.Signal(SIGTSTP);
+  ASSERT_TRUE(program.WaitUntil([&] { return !program.Screen().AltScreen(); }));
+  ASSERT_TRUE(program.Settle());
+  EXPECT_EQ(program.TerminalSettings().c_lflag, program.SettingsBefore().c_lflag);
+  EXPECT_EQ(program.Screen().MouseMode(), VTERM_PROP_MOUSE_NONE);
+  program.Signal(SIGCONT);
+  ASSERT_TRUE(program.WaitUntil([&] { return program.Screen().AltScreen() && program.ScreenHas("Kim Keller"); }))
+      << program.ScreenText();
+  EXPECT_EQ(program.TerminalSettings().c_lflag & ICANON, 0u);
+  program.Type("q");
+  EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+  ExpectTerminalGivenBack(program);
+}
+
 TEST(EndToEnd, CtrlCIsAKeyNotASignal) {
   Workplace setup({Record("Dora Dale", "Dale")});
   Program program(setup.Options());
