@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -62,7 +63,7 @@ std::filesystem::path TempDir::Write(const std::string& name, std::string_view b
   return file;
 }
 
-Program::Program(RunOptions options) : screen_(options.columns, options.rows) {
+Program::Program(RunOptions options) : screen_(options.columns, options.rows), latency_(options.inputLatency) {
   std::map<std::string, std::string> env = {
       {"PATH", "/usr/local/bin:/usr/bin:/bin"},
       {"HOME", std::filesystem::temp_directory_path().string()},
@@ -137,21 +138,39 @@ void Program::Reap() {
   }
 }
 
+void Program::Deliver(bool all) {
+  auto now = std::chrono::steady_clock::now();
+  std::size_t done = 0;
+  while (done < inFlight_.size() && (all || inFlight_[done].first <= now)) {
+    WriteAllTo(master_, inFlight_[done].second);
+    ++done;
+  }
+  inFlight_.erase(inFlight_.begin(), inFlight_.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
 bool Program::Pump(int waitMs) {
+  Deliver();
+  if (!inFlight_.empty()) {
+    auto due = std::chrono::duration_cast<std::chrono::milliseconds>(inFlight_.front().first -
+                                                                     std::chrono::steady_clock::now());
+    waitMs = std::clamp(static_cast<int>(due.count()) + 1, 0, waitMs);
+  }
   struct pollfd fds[2] = {{master_, POLLIN, 0}, {stderr_fd_, POLLIN, 0}};
   int ready = poll(fds, 2, waitMs);
+  Deliver();
   bool any = false;
   if (ready > 0) {
     char buffer[8192];
-    if (fds[0].revents & POLLIN) {
-      ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n > 0) {
+    // The terminal's side is read out first, all of it, so that what the
+    // program wrote there before writing to standard error is in.
+    for (ssize_t n = read(master_, buffer, sizeof buffer); n > 0; n = read(master_, buffer, sizeof buffer)) {
+      {
         std::string_view chunk(buffer, static_cast<std::size_t>(n));
         output_.append(chunk);
         screen_.Feed(chunk);
         // Replies of the terminal (to a device-attributes request) go back.
         std::string reply = screen_.TakeOutput();
-        if (!reply.empty()) WriteAllTo(master_, reply);
+        if (!reply.empty()) SendBytes(reply);
         std::string scan = syncTail_ + std::string(chunk);
         for (std::size_t at = scan.find("\x1b[?2026"); at != std::string::npos; at = scan.find("\x1b[?2026", at + 1)) {
           if (at + 7 >= scan.size()) break;
@@ -170,6 +189,7 @@ bool Program::Pump(int waitMs) {
     if (fds[1].revents & POLLIN) {
       ssize_t n = read(stderr_fd_, buffer, sizeof buffer);
       if (n > 0) {
+        if (stderr_.empty()) outputBeforeStderr_ = output_.size();
         stderr_.append(buffer, static_cast<std::size_t>(n));
         any = true;
       }
@@ -180,7 +200,9 @@ bool Program::Pump(int waitMs) {
 }
 
 void Program::SendBytes(std::string_view bytes) {
-  WriteAllTo(master_, bytes);
+  if (bytes.empty()) return;
+  inFlight_.emplace_back(std::chrono::steady_clock::now() + latency_, std::string(bytes));
+  Deliver();
   lastOutput_ = std::chrono::steady_clock::now();
 }
 
@@ -245,8 +267,9 @@ std::optional<int> Program::WaitForExit(std::chrono::milliseconds limit) {
   auto end = std::chrono::steady_clock::now() + limit;
   while (running_ && std::chrono::steady_clock::now() < end) Pump(20);
   if (running_) return std::nullopt;
-  // What it wrote last is still on its way.
-  while (Pump(50)) {
+  // What it wrote last is still on its way, and so is what the terminal
+  // sent.
+  while (Pump(50) || !inFlight_.empty()) {
   }
   return exitCode_;
 }
@@ -277,6 +300,19 @@ struct termios Program::TerminalSettings() const {
   struct termios now {};
   tcgetattr(slave_, &now);
   return now;
+}
+
+int Program::InputLeftForShell() const {
+  // In canonical mode only whole lines count; a report has no line end.
+  struct termios settings {};
+  tcgetattr(slave_, &settings);
+  struct termios raw = settings;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  tcsetattr(slave_, TCSANOW, &raw);
+  int pending = 0;
+  ioctl(slave_, FIONREAD, &pending);
+  tcsetattr(slave_, TCSANOW, &settings);
+  return pending;
 }
 
 }  // namespace e2e

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <termios.h>
+#include <utility>
 #include <vector>
 
 #include "emulator.h"
@@ -51,6 +52,9 @@ struct RunOptions {
   // LANG=C.UTF-8. An empty value removes the variable.
   std::map<std::string, std::string> environment;
   int columns = 80, rows = 25;
+  // What the terminal sends reaches the program this much later, as over a
+  // slow connection.
+  std::chrono::milliseconds inputLatency{0};
 };
 
 class Program {
@@ -100,14 +104,22 @@ class Program {
   const std::string& Output() const { return output_; }
   // Everything the program wrote to standard error.
   const std::string& Stderr() const { return stderr_; }
+  // How much terminal output had arrived when standard error first had
+  // something (all of it when it never had), to check what came first.
+  std::size_t OutputBeforeStderr() const { return stderr_.empty() ? output_.size() : outputBeforeStderr_; }
   // The terminal's settings as the program has them now, and as they were
   // before it started.
   struct termios TerminalSettings() const;
   const struct termios& SettingsBefore() const { return before_; }
+  // Bytes typed or reported to the terminal that nobody has read: what the
+  // shell would get after the program.
+  int InputLeftForShell() const;
 
  private:
   // Reads what has arrived for up to waitMs; true when anything came.
   bool Pump(int waitMs);
+  // Writes what the terminal sent that has now arrived.
+  void Deliver(bool all = false);
   void Reap();
 
   Emulator screen_;
@@ -117,8 +129,11 @@ class Program {
   int exitCode_ = -1, endingSignal_ = 0;
   struct termios before_ {};
   std::string output_, stderr_;
+  std::size_t outputBeforeStderr_ = 0;
   std::chrono::steady_clock::time_point lastOutput_;
   int openSyncUpdates_ = 0;
+  std::chrono::milliseconds latency_;
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> inFlight_;
   std::string syncTail_;
 };
 

@@ -65,13 +65,18 @@ TEST_F(StartUp, AMissingDatabaseShowsTheNoticeForThreeSecondsAndEndsWithZero) {
 
 TEST_F(StartUp, TheDatabaseIsLoadedAndShownUntilQ) {
   WriteDatabase();
+  headless::Type("x");
+  auto shown = RunProgram();
+  ASSERT_TRUE(shown.waitingForInput);
+  EXPECT_EQ(Trimmed(headless::RowText(1)), "Record:        1 of 3");
+  EXPECT_EQ(Trimmed(headless::RowText(2)), "Real name:     `!Aldric `0Thorne");
+  EXPECT_EQ(Trimmed(headless::RowText(10)), "Gold:          15,000");
+
+  headless::Start();
   headless::Type("xq");
   auto result = RunProgram();
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(result.report, "");
-  EXPECT_EQ(Trimmed(headless::RowText(1)), "Record:        1 of 3");
-  EXPECT_EQ(Trimmed(headless::RowText(2)), "Real name:     `!Aldric `0Thorne");
-  EXPECT_EQ(Trimmed(headless::RowText(10)), "Gold:          15,000");
   EXPECT_EQ(headless::PendingSteps(), 0u);
   EXPECT_FALSE(platform::ScreenKeptAfterExit());
   ExpectDatabaseUnchanged();
@@ -195,9 +200,11 @@ TEST_F(StartUp, TheConfigurationsFirstLineNamesTheDatabaseDirectory) {
       dir_.WriteFile("ROVADOD.CFG", *c.config);
     else
       std::remove(dir_.HostPath("ROVADOD.CFG").c_str());
-    if (c.found) headless::Type("q");
     auto result = RunProgram();
-    EXPECT_EQ(result.code, 0) << result.report;
+    EXPECT_EQ(result.waitingForInput, c.found);
+    if (!c.found) {
+      EXPECT_EQ(result.code, 0) << result.report;
+    }
     EXPECT_EQ(editor::DatabaseDir, c.databaseDir);
     EXPECT_EQ(editor::DatabasePath, c.databaseDir + "OMBPLAY.DAT");
     EXPECT_EQ(headless::RowText(1).rfind("Record:", 0) == 0, c.found) << headless::RowText(1);
@@ -215,9 +222,8 @@ TEST_F(StartUp, ALeftoverIndexFileIsDeletedUnlessItIsReadOnly) {
   WriteDatabase();
   dir_.WriteFile("OMBPLAY.DAX", "kept index");
   dir_.MakeReadOnly("OMBPLAY.DAX");
-  headless::Type("q");
   auto result = RunProgram();
-  EXPECT_EQ(result.code, 0);
+  EXPECT_TRUE(result.waitingForInput);
   EXPECT_EQ(result.report, "");
   EXPECT_EQ(dir_.ReadFile("OMBPLAY.DAX"), "kept index");
   EXPECT_EQ(Trimmed(headless::RowText(1)), "Record:        1 of 3") << "nothing is said about it";
