@@ -21,6 +21,7 @@
 #include "toolkit/screen/virtual_screens.h"
 #include "toolkit/screen/video.h"
 #include "toolkit/screen/writer.h"
+#include "toolkit/windows/windows.h"
 
 namespace editor {
 namespace {
@@ -61,6 +62,7 @@ void InitLibraries() {
   toolkit::InitVirtualScreens();
   toolkit::InitKeyboard();
   toolkit::InitCompositor();
+  toolkit::InitWindows();
   display::InitDisplayLibrary();
 }
 
