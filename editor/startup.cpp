@@ -3,9 +3,11 @@
 #include "platform/console.h"
 #include "platform/pc.h"
 #include "toolkit/screen/colours.h"
+#include "toolkit/screen/compositor.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/strings.h"
 #include "toolkit/screen/support.h"
+#include "toolkit/screen/virtual_screens.h"
 #include "toolkit/screen/video.h"
 #include "toolkit/screen/writer.h"
 
@@ -18,7 +20,9 @@ void InitLibraries() {
   toolkit::DetectVideo();
   toolkit::SetColorScheme();
   toolkit::InitScreen();
+  toolkit::InitVirtualScreens();
   toolkit::InitKeyboard();
+  toolkit::InitCompositor();
 }
 
 void MainRoutine() {
