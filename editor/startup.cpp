@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/pc.h"
+#include "toolkit/forms/ridoze.h"
 #include "toolkit/screen/colours.h"
 #include "toolkit/screen/compositor.h"
 #include "toolkit/screen/keyboard.h"
@@ -23,6 +24,7 @@ void InitLibraries() {
   toolkit::InitVirtualScreens();
   toolkit::InitKeyboard();
   toolkit::InitCompositor();
+  toolkit::InitForms();
 }
 
 void MainRoutine() {
