@@ -11,6 +11,7 @@
 #include "toolkit/screen/virtual_screens.h"
 #include "toolkit/screen/video.h"
 #include "toolkit/screen/writer.h"
+#include "toolkit/windows/windows.h"
 
 namespace editor {
 
@@ -24,6 +25,7 @@ void InitLibraries() {
   toolkit::InitVirtualScreens();
   toolkit::InitKeyboard();
   toolkit::InitCompositor();
+  toolkit::InitWindows();
   toolkit::InitForms();
 }
 
