@@ -2,12 +2,16 @@
 
 #include "platform/console.h"
 #include "platform/pc.h"
+#include "toolkit/forms/ridoze.h"
 #include "toolkit/screen/colours.h"
+#include "toolkit/screen/compositor.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/strings.h"
 #include "toolkit/screen/support.h"
+#include "toolkit/screen/virtual_screens.h"
 #include "toolkit/screen/video.h"
 #include "toolkit/screen/writer.h"
+#include "toolkit/windows/windows.h"
 
 namespace editor {
 
@@ -18,7 +22,11 @@ void InitLibraries() {
   toolkit::DetectVideo();
   toolkit::SetColorScheme();
   toolkit::InitScreen();
+  toolkit::InitVirtualScreens();
   toolkit::InitKeyboard();
+  toolkit::InitCompositor();
+  toolkit::InitWindows();
+  toolkit::InitForms();
 }
 
 void MainRoutine() {

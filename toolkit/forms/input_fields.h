@@ -36,8 +36,6 @@ bool CheckRange(std::int32_t min, std::int32_t max, std::uint8_t maxLength,
 // nothing else; false for anything else (also for "", "-", "+" and overflow).
 bool ReadWholeNumber(const std::string& text, std::int32_t& value);
 
-// True for the picture characters "#", "@", "*" and "!".
-bool IsPictureChar(std::uint8_t ch);
 // Whether ch suits the picture character p.
 bool SuitsPicture(std::uint8_t ch, std::uint8_t p);
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/pc.h"
 
@@ -78,9 +79,6 @@ constexpr std::uint8_t kLastFieldID = 255;
 // Key code of a left click, and the hot key that makes a click on the field
 // act like its hot key.
 constexpr std::uint16_t kLeftClick = 500;
-constexpr std::uint16_t kWindowCloseRequest = 600;
-constexpr std::uint16_t kWindowMoved = 601;
-constexpr std::uint16_t kWindowResized = 602;
 
 // Side-block size that marks a plain button (the default-button rule).
 constexpr std::uint16_t kPlainButtonSideBlock = 9999;
@@ -256,7 +254,7 @@ struct FormRec {
   std::uint8_t MessageX = 0;
   std::uint8_t MessageY = 0;
   std::uint8_t MessageLength = 0;  // 0 = no message shown
-  std::array<platform::Cell, 80> MessageSaved{};
+  std::vector<platform::Cell> MessageSaved;  // the cells under the message
 
   bool ValidateAllAtFinish = false;
   std::uint8_t CurrentField = 0;

@@ -2,7 +2,11 @@
 
 #include "platform/headless.h"
 #include "toolkit/screen/keyboard.h"
+#include "tests/toolkit/screen/screen_fixture.h"
 #include "toolkit/screen/mouse.h"
+#include "toolkit/screen/support.h"
+#include "toolkit/screen/writer.h"
+#include "toolkit/windows/window_rec.h"
 
 namespace {
 
@@ -144,6 +148,51 @@ TEST_F(MouseTest, AskingWhetherThePointerIsInAnAreaConsumesNoMouseReport) {
   toolkit::MouseInArea(1, 1, 80, 25);
   toolkit::GetKey();
   EXPECT_EQ(toolkit::LastKey, 540);
+}
+
+struct LocalCase {
+  const char* name;
+  int mouseX, mouseY;
+  bool window;
+  int windowX, windowY;
+  bool viewport;
+  std::uint8_t x, y;
+};
+
+TEST(MouseStateLocal, GivesTheCellInTheCoordinatesOfTheWriteTarget) {
+  for (LocalCase c : {
+           LocalCase{"screen, viewport on", 15, 8, false, 0, 0, true, 5, 3},
+           LocalCase{"screen, viewport off", 15, 8, false, 0, 0, false, 15, 8},
+           LocalCase{"window interior", 15, 8, true, 10, 4, true, 5, 4},
+           LocalCase{"whole window", 15, 8, true, 10, 4, false, 6, 5},
+           LocalCase{"window off the left edge", 1, 8, true, -2, 4, false, 4, 5},
+           // Left of and above the origin the byte wraps.
+           LocalCase{"left of the window", 3, 2, true, 10, 4, true, 249, 254},
+       }) {
+    SCOPED_TRACE(c.name);
+    screen_test::StartScreen();
+    toolkit::InitKeyboard();
+    toolkit::WindowRec w;
+    w.X = static_cast<std::int8_t>(c.windowX);
+    w.Y = static_cast<std::int8_t>(c.windowY);
+    w.Width = 30;
+    w.Height = 10;
+    w.Buffer.resize(300);
+    w.Interior = {2, 2, 29, 9};
+    if (c.window) {
+      toolkit::SetBit(w.Flags, toolkit::WindowRec::ClipToInterior, c.viewport);
+      toolkit::SelectWindowTarget(w);
+    } else {
+      toolkit::SetViewport(11, 6, 70, 20);
+      toolkit::ViewportOff(!c.viewport);
+    }
+    headless::Mouse(1, c.mouseX, c.mouseY);
+    Reading r;
+    toolkit::MouseStateLocal(r.left, r.middle, r.right, r.x, r.y);
+    EXPECT_TRUE(r.left);
+    EXPECT_EQ(r.x, c.x);
+    EXPECT_EQ(r.y, c.y);
+  }
 }
 
 TEST(MouseWithoutDriver, EveryOperationIsANoOpReportingNoButtonAtTheTopLeft) {
