@@ -109,6 +109,8 @@ TEST_F(PromptDialog, ConfirmingGivesTheEditedTextAndEveryOtherEndTheDefault) {
       {"Alt+C", [] { headless::Char('c', Mods{.alt = true}); }, "Jo"},
       {"Esc", [] { headless::Key(Key::Esc); }, "Jo"},
       {"window close request", [] { headless::Key(Key::F3, Mods{.alt = true}); }, "Jo"},
+      // The close icon is not drawn, but its place on the frame still asks.
+      {"click on the close icon's place", [] { headless::Click(10, 9); }, "Jo"},
       {"click on Cancel", [] { headless::Click(60, 13); }, "Jo"},
   };
   for (const Case& c : cases) {
