@@ -150,9 +150,7 @@ int PromptWidth(const std::string& prompt, const std::string& title, int fieldWi
   const int margins = 2 * PromptMargin;
   const int promptLength = static_cast<int>(prompt.size());
   const int a = static_cast<int>(title.size()) + margins + FrameSides();
-  int b = VisibleLength(OKButtonText) + VisibleLength(CancelButtonText) + 4 + PromptButtonGap +
-          margins;
-  if (PromptHelpHook != nullptr) b += VisibleLength(HelpButtonText) + PromptButtonGap + 2;
+  const int b = ButtonRowWidth() + margins;
   const int c = sameLine ? promptLength + 1 + fieldWidth + margins : 0;
   return std::max({c, a, promptLength + margins, fieldWidth + margins, b});
 }

@@ -155,6 +155,20 @@ TEST_F(PromptDialog, CaretPutsThePromptAboveTheFieldInAWindowOneRowHigher) {
             "    OK    ");
 }
 
+TEST_F(PromptDialog, APromptTooLongToStandBesideTheFieldGoesAboveIt) {
+  const std::string prompt(60, 'p');
+  prompt_test::ShootEveryEvent();
+  headless::Type("Ann");
+  headless::Key(Key::Enter);
+  EXPECT_EQ(PromptString(0, 0, 50, prompt, " T ", "", false), "Ann");
+  EXPECT_GE(PromptWork.X1, 1);
+  EXPECT_LE(PromptWork.X2, 80);
+  EXPECT_EQ(PromptWork.FieldColumn, 3);
+  const Shot& s = Shots()[0];
+  EXPECT_EQ(s.Text(ScreenRow(2), ScreenColumn(3), ScreenColumn(62)), prompt);
+  EXPECT_EQ(s.Char(ScreenColumn(4), ScreenRow(3)), kPad);
+}
+
 TEST_F(PromptDialog, HelpButtonCallsTheHookAndLeavesTheDialogOpen) {
   static int helpCalls;
   helpCalls = 0;
