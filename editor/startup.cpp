@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
+#include "toolkit/forms/ridoze.h"
 #include "toolkit/screen/colours.h"
 #include "toolkit/screen/compositor.h"
 #include "toolkit/screen/keyboard.h"
@@ -63,6 +64,7 @@ void InitLibraries() {
   toolkit::InitKeyboard();
   toolkit::InitCompositor();
   toolkit::InitWindows();
+  toolkit::InitForms();
   display::InitDisplayLibrary();
 }
 

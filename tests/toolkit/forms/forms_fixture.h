@@ -51,10 +51,16 @@ inline void RecordScreensWhileWaiting() {
   toolkit::IdleHook = &RecordScreen;
 }
 
-// How many recorded screens show the text.
-inline int ScreensShowing(const std::string& text) {
+// How many times the text came on the screen while the program waited (a
+// message box shown twice counts twice).
+inline int Appearances(const std::string& text) {
   int n = 0;
-  for (const auto& screen : SeenScreens()) n += screen.find(text) != std::string::npos ? 1 : 0;
+  bool shown = false;
+  for (const auto& screen : SeenScreens()) {
+    bool now = screen.find(text) != std::string::npos;
+    if (now && !shown) ++n;
+    shown = now;
+  }
   return n;
 }
 
