@@ -68,6 +68,7 @@ class ScrollingStringField : public FormField {
   void PlaceCursor() const;
   void SyncCursorColumn();
   void Redraw();
+  bool HeldOn(std::uint8_t column) const;
   void RepeatWhileHeldOnMark(std::uint8_t column, bool toRight);
   void FollowMouseInText();
 };
