@@ -1,6 +1,7 @@
 // The real machine: the terminal on standard input and output.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -8,5 +9,9 @@ namespace platform {
 // Puts the terminal in the program's modes and installs its back end; false
 // with a one-line reason when standard input or output is not a terminal.
 bool StartTerminal(std::string& error);
+
+// The video mode the terminal starts in: monochrome (7) when NO_COLOR is set
+// to something or TERM is dumb or unset, colour (3) otherwise.
+std::uint8_t TerminalStartupMode();
 
 }  // namespace platform

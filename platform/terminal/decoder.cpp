@@ -1,0 +1,535 @@
+#include "platform/terminal/decoder.h"
+
+#include <charconv>
+
+#include "platform/terminal/glyphs.h"
+
+namespace platform::terminal {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+// A sequence that has started but not finished after this long is noise.
+constexpr std::uint64_t kAbandonMs = 1000;
+constexpr std::size_t kLongestSequence = 64;
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+std::vector<int> Numbers(const std::string& params) {
+  std::vector<int> numbers;
+  std::size_t i = 0;
+  while (true) {
+    std::size_t end = params.find(';', i);
+    std::string_view field(params.data() + i, (end == std::string::npos ? params.size() : end) - i);
+    // Sub-parameters after ':' carry nothing the PC keyboard knows.
+    field = field.substr(0, field.find(':'));
+    int value = -1;
+    if (!field.empty()) std::from_chars(field.data(), field.data() + field.size(), value);
+    numbers.push_back(value);
+    if (end == std::string::npos) break;
+    i = end + 1;
+  }
+  return numbers;
+}
+
+int Param(const std::vector<int>& numbers, std::size_t index, int fallback) {
+  return index < numbers.size() && numbers[index] >= 0 ? numbers[index] : fallback;
+}
+
+Mods Merge(Mods a, Mods b) { return Mods{a.shift || b.shift, a.ctrl || b.ctrl, a.alt || b.alt}; }
+
+}  // namespace
+
+Mods ModsFromParameter(int parameter) {
+  int bits = parameter > 1 ? parameter - 1 : 0;
+  return Mods{(bits & 1) != 0, (bits & 4) != 0, (bits & 2) != 0 || (bits & 8) != 0};
+}
+
+KeyDecoder::KeyDecoder(DecoderOptions options) : options_(std::move(options)) {}
+
+std::optional<std::uint64_t> KeyDecoder::Deadline() const {
+  switch (state_) {
+    case State::Ground:
+    case State::Paste:
+      return std::nullopt;
+    case State::Esc:
+    case State::EscEsc:
+      return seqStart_ + options_.escDelayMs;
+    case State::Csi:
+    case State::Ss3:
+      if (leader_.empty() && params_.empty() && intermediates_.empty())
+        return seqStart_ + options_.escDelayMs;
+      return seqStart_ + kAbandonMs;
+    default:
+      return seqStart_ + kAbandonMs;
+  }
+}
+
+void KeyDecoder::Expire(std::uint64_t nowMs, std::vector<InputEvent>& out) {
+  auto deadline = Deadline();
+  if (!deadline || nowMs < *deadline) return;
+  State was = state_;
+  bool bare = leader_.empty() && params_.empty() && intermediates_.empty();
+  state_ = State::Ground;
+  switch (was) {
+    case State::Esc:
+      EmitKey(Key::Esc, {}, false, out);
+      break;
+    case State::EscEsc:
+      EmitKey(Key::Esc, Mods{.alt = true}, true, out);
+      break;
+    case State::Csi:
+      // ESC [ with nothing after it was Alt+[.
+      if (bare) EmitChar('[', Mods{.alt = true}, out);
+      break;
+    case State::Ss3:
+      if (bare) EmitChar('O', Mods{.alt = true}, out);
+      break;
+    default:
+      break;  // a broken sequence or character is dropped
+  }
+}
+
+void KeyDecoder::Feed(std::string_view bytes, std::uint64_t nowMs, std::vector<InputEvent>& out) {
+  Expire(nowMs, out);
+  for (char c : bytes) {
+    if (state_ == State::Ground) seqStart_ = nowMs;
+    Byte(static_cast<std::uint8_t>(c), out);
+  }
+}
+
+void KeyDecoder::Byte(std::uint8_t b, std::vector<InputEvent>& out) {
+  switch (state_) {
+    case State::Ground:
+      GroundByte(b, false, out);
+      return;
+    case State::Paste:
+      PasteByte(b, out);
+      return;
+    case State::Esc:
+      state_ = State::Ground;
+      if (b == '[' || b == 'O') {
+        state_ = b == '[' ? State::Csi : State::Ss3;
+        seqAlt_ = false;
+        leader_.clear();
+        params_.clear();
+        intermediates_.clear();
+      } else if (b == kEsc) {
+        state_ = State::EscEsc;
+      } else {
+        GroundByte(b, true, out);
+      }
+      return;
+    case State::EscEsc:
+      if (b == '[' || b == 'O') {
+        state_ = b == '[' ? State::Csi : State::Ss3;
+        seqAlt_ = true;
+        leader_.clear();
+        params_.clear();
+        intermediates_.clear();
+        return;
+      }
+      state_ = State::Ground;
+      EmitKey(Key::Esc, Mods{.alt = true}, true, out);
+      Byte(b, out);
+      return;
+    case State::CsiSkip:
+      if (b >= 0x20 && b <= 0x3F) return;
+      state_ = State::Ground;
+      if (b < 0x20 || b > 0x7E) Byte(b, out);
+      return;
+    case State::CsiBracket:
+      state_ = State::Ground;
+      // The Linux console's F1-F5.
+      if (b >= 'A' && b <= 'E')
+        EmitKey(static_cast<Key>(static_cast<int>(Key::F1) + (b - 'A')), Mods{.alt = seqAlt_}, seqAlt_, out);
+      return;
+    case State::X10:
+      x10_.push_back(static_cast<char>(b));
+      if (x10_.size() == 3) {
+        state_ = State::Ground;
+        int code = static_cast<std::uint8_t>(x10_[0]) - 32;
+        MouseReport(code, static_cast<std::uint8_t>(x10_[1]) - 32, static_cast<std::uint8_t>(x10_[2]) - 32,
+                    (code & 3) == 3 && (code & 64) == 0, out);
+      }
+      return;
+    case State::Utf8:
+      switch (Utf8Continue(b)) {
+        case Utf8Step::More:
+          return;
+        case Utf8Step::Done:
+          state_ = State::Ground;
+          EmitCodePoint(utf8Cp_, Mods{.alt = seqAlt_}, out);
+          return;
+        case Utf8Step::Broken:
+          state_ = State::Ground;
+          Byte(b, out);
+          return;
+      }
+      return;
+    case State::Ss3:
+      if (b >= '0' && b <= '9' && params_.size() < 4) {
+        params_.push_back(static_cast<char>(b));
+        return;
+      }
+      state_ = State::Ground;
+      if (b >= 0x40 && b <= 0x7E) {
+        DispatchSs3(b, out);
+      } else {
+        Byte(b, out);
+      }
+      return;
+    case State::Csi:
+      if (leader_.empty() && params_.empty() && intermediates_.empty()) {
+        if (b == '[') {
+          state_ = State::CsiBracket;
+          return;
+        }
+        if (b == 'M') {
+          state_ = State::X10;
+          x10_.clear();
+          return;
+        }
+        if (b >= 0x3C && b <= 0x3F) {
+          leader_.push_back(static_cast<char>(b));
+          return;
+        }
+      }
+      if (params_.size() + intermediates_.size() >= kLongestSequence) {
+        state_ = State::CsiSkip;  // too long to mean anything: skipped whole
+        return;
+      }
+      if (b >= 0x30 && b <= 0x3B && intermediates_.empty()) {
+        params_.push_back(static_cast<char>(b));
+        return;
+      }
+      // rxvt ends a Shift+key number with '$', which is otherwise an
+      // intermediate byte.
+      if (b == '$' && leader_.empty() && !params_.empty() && intermediates_.empty()) {
+        state_ = State::Ground;
+        DispatchCsi(b, out);
+        return;
+      }
+      if (b >= 0x20 && b <= 0x2F) {
+        intermediates_.push_back(static_cast<char>(b));
+        return;
+      }
+      state_ = State::Ground;
+      if (b >= 0x40 && b <= 0x7E) {
+        DispatchCsi(b, out);
+      } else {
+        Byte(b, out);  // a control byte breaks the sequence and stands alone
+      }
+      return;
+  }
+}
+
+void KeyDecoder::GroundByte(std::uint8_t b, bool alt, std::vector<InputEvent>& out) {
+  Mods mods{.alt = alt};
+  if (b == kEsc) {
+    state_ = State::Esc;
+    return;
+  }
+  if (b < 0x20 || b == 0x7F) {
+    EmitControl(b, mods, out);
+    return;
+  }
+  if (b < 0x80) {
+    EmitChar(b, mods, out);
+    return;
+  }
+  if (!options_.utf8) {
+    EmitCodePoint(b, mods, out);
+    return;
+  }
+  if (Utf8Start(b)) {
+    state_ = State::Utf8;
+    seqAlt_ = alt;
+    utf8InPaste_ = false;
+  }
+}
+
+bool KeyDecoder::Utf8Start(std::uint8_t b) {
+  if (b >= 0xC2 && b <= 0xDF) {
+    utf8Cp_ = b & 0x1Fu;
+    utf8Need_ = 1;
+    utf8Min_ = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    utf8Cp_ = b & 0x0Fu;
+    utf8Need_ = 2;
+    utf8Min_ = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    utf8Cp_ = b & 0x07u;
+    utf8Need_ = 3;
+    utf8Min_ = 0x10000;
+  } else {
+    return false;  // not a lead byte: dropped
+  }
+  return true;
+}
+
+KeyDecoder::Utf8Step KeyDecoder::Utf8Continue(std::uint8_t b) {
+  if ((b & 0xC0) != 0x80) {
+    utf8Need_ = 0;
+    return Utf8Step::Broken;
+  }
+  utf8Cp_ = (utf8Cp_ << 6) | (b & 0x3Fu);
+  if (--utf8Need_ > 0) return Utf8Step::More;
+  // Overlong forms, surrogates and values past Unicode are not characters.
+  if (utf8Cp_ < utf8Min_ || (utf8Cp_ >= 0xD800 && utf8Cp_ <= 0xDFFF) || utf8Cp_ > 0x10FFFF) {
+    utf8Cp_ = 0xFFFF'FFFF;
+  }
+  return Utf8Step::Done;
+}
+
+void KeyDecoder::PasteByte(std::uint8_t b, std::vector<InputEvent>& out) {
+  if (b == static_cast<std::uint8_t>(kPasteEnd[pasteMatch_])) {
+    if (++pasteMatch_ == kPasteEnd.size()) {
+      pasteMatch_ = 0;
+      utf8Need_ = 0;
+      state_ = State::Ground;
+    }
+    return;
+  }
+  if (pasteMatch_ > 0) {
+    // Not the end after all: what was held is pasted text (its ESC dropped).
+    std::size_t held = pasteMatch_;
+    pasteMatch_ = 0;
+    for (std::size_t i = 1; i < held; ++i) PasteContent(static_cast<std::uint8_t>(kPasteEnd[i]), out);
+    PasteByte(b, out);
+    return;
+  }
+  PasteContent(b, out);
+}
+
+void KeyDecoder::PasteContent(std::uint8_t b, std::vector<InputEvent>& out) {
+  if (utf8Need_ > 0 && utf8InPaste_) {
+    switch (Utf8Continue(b)) {
+      case Utf8Step::More:
+        return;
+      case Utf8Step::Done:
+        EmitCodePoint(utf8Cp_, {}, out);
+        return;
+      case Utf8Step::Broken:
+        break;  // b stands on its own
+    }
+  }
+  // Pasted text is characters only: line ends, tabs and escapes are not keys.
+  if (b < 0x20 || b == 0x7F) return;
+  if (b < 0x80) {
+    EmitChar(b, {}, out);
+  } else if (!options_.utf8) {
+    EmitCodePoint(b, {}, out);
+  } else if (Utf8Start(b)) {
+    utf8InPaste_ = true;
+  }
+}
+
+void KeyDecoder::DispatchSs3(std::uint8_t final, std::vector<InputEvent>& out) {
+  bool hasMods = !params_.empty() || seqAlt_;
+  Mods mods = Merge(ModsFromParameter(params_.empty() ? 1 : std::stoi(params_)), Mods{.alt = seqAlt_});
+  switch (final) {
+    case 'A': EmitKey(Key::Up, mods, hasMods, out); return;
+    case 'B': EmitKey(Key::Down, mods, hasMods, out); return;
+    case 'C': EmitKey(Key::Right, mods, hasMods, out); return;
+    case 'D': EmitKey(Key::Left, mods, hasMods, out); return;
+    case 'H': EmitKey(Key::Home, mods, hasMods, out); return;
+    case 'F': EmitKey(Key::End, mods, hasMods, out); return;
+    case 'E': EmitKey(Key::Keypad5, mods, hasMods, out); return;
+    case 'P': EmitKey(Key::F1, mods, hasMods, out); return;
+    case 'Q': EmitKey(Key::F2, mods, hasMods, out); return;
+    case 'R': EmitKey(Key::F3, mods, hasMods, out); return;
+    case 'S': EmitKey(Key::F4, mods, hasMods, out); return;
+    case 'M': EmitKey(Key::Enter, mods, hasMods, out); return;
+    // rxvt's Ctrl+cursor keys.
+    case 'a': EmitKey(Key::Up, Merge(mods, Mods{.ctrl = true}), true, out); return;
+    case 'b': EmitKey(Key::Down, Merge(mods, Mods{.ctrl = true}), true, out); return;
+    case 'c': EmitKey(Key::Right, Merge(mods, Mods{.ctrl = true}), true, out); return;
+    case 'd': EmitKey(Key::Left, Merge(mods, Mods{.ctrl = true}), true, out); return;
+    default: break;
+  }
+  // The application keypad's characters.
+  static constexpr std::string_view kKeypad = "jklmnopqrstuvwxyzX";
+  static constexpr std::string_view kKeypadChars = "*+,-./0123456789?=";
+  std::size_t at = kKeypad.find(static_cast<char>(final));
+  if (at != std::string_view::npos && kKeypadChars[at] != '?') EmitChar(kKeypadChars[at], mods, out);
+}
+
+void KeyDecoder::DispatchCsi(std::uint8_t final, std::vector<InputEvent>& out) {
+  std::vector<int> p = Numbers(params_);
+  if (leader_ == "<" && (final == 'M' || final == 'm')) {
+    SgrMouse(p, final == 'm', out);
+    return;
+  }
+  if (!leader_.empty()) {
+    if (leader_ == "?" && final == 'c') ++daReplies_;
+    return;  // replies and reports that are no keys
+  }
+  if (!intermediates_.empty()) return;
+  Mods alt{.alt = seqAlt_};
+  bool hasMods = p.size() > 1 || seqAlt_;
+  Mods mods = Merge(ModsFromParameter(Param(p, 1, 1)), alt);
+  switch (final) {
+    case 'A': EmitKey(Key::Up, mods, hasMods, out); return;
+    case 'B': EmitKey(Key::Down, mods, hasMods, out); return;
+    case 'C': EmitKey(Key::Right, mods, hasMods, out); return;
+    case 'D': EmitKey(Key::Left, mods, hasMods, out); return;
+    case 'H': EmitKey(Key::Home, mods, hasMods, out); return;
+    case 'F': EmitKey(Key::End, mods, hasMods, out); return;
+    case 'E':
+    case 'G': EmitKey(Key::Keypad5, mods, hasMods, out); return;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      // CSI 1 ; m R is F3 with modifiers; any other row is a cursor report.
+      if (Param(p, 0, 1) == 1) EmitKey(static_cast<Key>(static_cast<int>(Key::F1) + (final - 'P')), mods, hasMods, out);
+      return;
+    case 'Z': EmitKey(Key::Tab, Merge(mods, Mods{.shift = true}), true, out); return;
+    // rxvt's Shift+cursor keys.
+    case 'a': EmitKey(Key::Up, Merge(mods, Mods{.shift = true}), true, out); return;
+    case 'b': EmitKey(Key::Down, Merge(mods, Mods{.shift = true}), true, out); return;
+    case 'c': EmitKey(Key::Right, Merge(mods, Mods{.shift = true}), true, out); return;
+    case 'd': EmitKey(Key::Left, Merge(mods, Mods{.shift = true}), true, out); return;
+    case 'u': {
+      int code = Param(p, 0, -1);
+      switch (code) {
+        case 9: EmitKey(Key::Tab, mods, true, out); return;
+        case 13: EmitKey(Key::Enter, mods, true, out); return;
+        case 27: EmitKey(Key::Esc, mods, true, out); return;
+        case 8:
+        case 127: EmitKey(Key::Backspace, mods, true, out); return;
+        default:
+          if (code >= 0) EmitCodePoint(static_cast<std::uint32_t>(code), mods, out);
+          return;
+      }
+    }
+    case '~': {
+      int number = Param(p, 0, -1);
+      if (number == 200) {
+        state_ = State::Paste;
+        pasteMatch_ = 0;
+        utf8Need_ = 0;
+        return;
+      }
+      if (number == 27 && p.size() >= 3) {
+        // xterm's modifyOtherKeys: CSI 27 ; modifiers ; character ~
+        Mods other = Merge(ModsFromParameter(Param(p, 1, 1)), alt);
+        int code = Param(p, 2, -1);
+        if (code == 9) EmitKey(Key::Tab, other, true, out);
+        else if (code == 13) EmitKey(Key::Enter, other, true, out);
+        else if (code == 27) EmitKey(Key::Esc, other, true, out);
+        else if (code == 8 || code == 127) EmitKey(Key::Backspace, other, true, out);
+        else if (code >= 0) EmitCodePoint(static_cast<std::uint32_t>(code), other, out);
+        return;
+      }
+      TildeKey(number, mods, hasMods, out);
+      return;
+    }
+    // rxvt: '^' Ctrl, '$' Shift, '@' Ctrl+Shift on the numbered keys.
+    case '^': TildeKey(Param(p, 0, -1), Merge(mods, Mods{.ctrl = true}), true, out); return;
+    case '$': TildeKey(Param(p, 0, -1), Merge(mods, Mods{.shift = true}), true, out); return;
+    case '@': TildeKey(Param(p, 0, -1), Merge(mods, Mods{.shift = true, .ctrl = true}), true, out); return;
+    default:
+      return;
+  }
+}
+
+void KeyDecoder::TildeKey(int number, Mods mods, bool hasMods, std::vector<InputEvent>& out) {
+  auto f = [](int n) { return static_cast<Key>(static_cast<int>(Key::F1) + n - 1); };
+  Mods shifted = Merge(mods, Mods{.shift = true});
+  int shiftBase = options_.rxvtShiftedFunctionKeys ? 2 : 0;  // rxvt starts at Shift+F3
+  switch (number) {
+    case 1: case 7: EmitKey(Key::Home, mods, hasMods, out); return;
+    case 2: EmitKey(Key::Ins, mods, hasMods, out); return;
+    case 3: EmitKey(Key::Del, mods, hasMods, out); return;
+    case 4: case 8: EmitKey(Key::End, mods, hasMods, out); return;
+    case 5: EmitKey(Key::PgUp, mods, hasMods, out); return;
+    case 6: EmitKey(Key::PgDn, mods, hasMods, out); return;
+    case 11: case 12: case 13: case 14: case 15: EmitKey(f(number - 10), mods, hasMods, out); return;
+    case 17: case 18: case 19: case 20: case 21: EmitKey(f(number - 11), mods, hasMods, out); return;
+    case 23: case 24: EmitKey(f(number - 12), mods, hasMods, out); return;
+    case 25: case 26: EmitKey(f(shiftBase + number - 24), shifted, true, out); return;
+    case 28: case 29: EmitKey(f(shiftBase + number - 25), shifted, true, out); return;
+    case 31: case 32: case 33: case 34: EmitKey(f(shiftBase + number - 26), shifted, true, out); return;
+    default: return;
+  }
+}
+
+void KeyDecoder::SgrMouse(const std::vector<int>& params, bool release, std::vector<InputEvent>& out) {
+  if (params.size() < 3) return;
+  MouseReport(Param(params, 0, 0), Param(params, 1, 1), Param(params, 2, 1), release, out);
+}
+
+void KeyDecoder::MouseReport(int code, int column, int row, bool release, std::vector<InputEvent>& out) {
+  if (code < 0 || (code & (64 | 128)) != 0) return;  // wheel and extra buttons
+  static constexpr std::uint16_t kBit[] = {1, 4, 2, 0};  // left, middle, right, none
+  std::uint16_t bit = kBit[code & 3];
+  bool motion = (code & 32) != 0;
+  if ((code & 3) == 3 && release) {
+    buttons_ = 0;  // X10 does not say which button went up
+  } else if (release) {
+    buttons_ = static_cast<std::uint16_t>(buttons_ & ~bit);
+  } else if (!motion) {
+    buttons_ = static_cast<std::uint16_t>(buttons_ | bit);
+  }
+  InputEvent e;
+  e.kind = InputEvent::Kind::Mouse;
+  e.buttons = buttons_;
+  e.column = column;
+  e.row = row;
+  e.shift = ShiftBits(Mods{(code & 4) != 0, (code & 16) != 0, (code & 8) != 0});
+  out.push_back(e);
+}
+
+void KeyDecoder::EmitKey(Key key, Mods mods, bool hasMods, std::vector<InputEvent>& out) {
+  if (!hasMods && options_.consoleModifiers) {
+    if (auto held = options_.consoleModifiers()) mods = Merge(mods, *held);
+  }
+  if (auto pair = PairForKey(key, mods)) Emit(*pair, mods, out);
+}
+
+void KeyDecoder::EmitControl(std::uint8_t b, Mods mods, std::vector<InputEvent>& out) {
+  switch (b) {
+    case 0x08:
+    case 0x7F: EmitKey(Key::Backspace, mods, mods.alt, out); return;
+    case 0x09: EmitKey(Key::Tab, mods, mods.alt, out); return;
+    case 0x0D: EmitKey(Key::Enter, mods, mods.alt, out); return;
+    case 0x0A: EmitKey(Key::Enter, Merge(mods, Mods{.ctrl = true}), true, out); return;
+    case 0x00: EmitChar('2', Merge(mods, Mods{.ctrl = true}), out); return;
+    case 0x1C: EmitChar('\\', Merge(mods, Mods{.ctrl = true}), out); return;
+    case 0x1D: EmitChar(']', Merge(mods, Mods{.ctrl = true}), out); return;
+    case 0x1E: EmitChar('6', Merge(mods, Mods{.ctrl = true}), out); return;
+    case 0x1F: EmitChar('-', Merge(mods, Mods{.ctrl = true}), out); return;
+    case kEsc: EmitKey(Key::Esc, mods, mods.alt, out); return;
+    default:
+      // Ctrl+A ... Ctrl+Z
+      EmitChar(static_cast<std::uint8_t>('a' + b - 1), Merge(mods, Mods{.ctrl = true}), out);
+      return;
+  }
+}
+
+void KeyDecoder::EmitChar(std::uint8_t ch, Mods mods, std::vector<InputEvent>& out) {
+  if (CharNeedsShift(ch)) mods.shift = true;
+  if (auto pair = PairForChar(ch, mods)) Emit(*pair, mods, out);
+}
+
+void KeyDecoder::EmitCodePoint(std::uint32_t cp, Mods mods, std::vector<InputEvent>& out) {
+  if (cp < 0x80 && (cp < 0x20 || cp == 0x7F)) {
+    EmitControl(static_cast<std::uint8_t>(cp), mods, out);
+    return;
+  }
+  if (cp < 0x80) {
+    if (mods.ctrl && cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
+    EmitChar(static_cast<std::uint8_t>(cp), mods, out);
+    return;
+  }
+  if (auto byte = Cp437FromUnicode(cp)) EmitChar(*byte, mods, out);
+}
+
+void KeyDecoder::Emit(KeyPair pair, Mods mods, std::vector<InputEvent>& out) {
+  InputEvent e;
+  e.pair = pair;
+  e.shift = ShiftBits(mods);
+  out.push_back(e);
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,278 @@
+#include "platform/terminal/session.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "platform/terminal/decoder.h"
+
+namespace platform::terminal {
+namespace {
+
+constexpr std::string_view kEnterScreen = "\x1b[?1049h";
+constexpr std::string_view kEnterAltEscape = "\x1b[?1036h";
+constexpr std::string_view kEnterMouse = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kEnterPaste = "\x1b[?2004h";
+constexpr std::string_view kLeavePaste = "\x1b[?2004l";
+constexpr std::string_view kLeaveMouse = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+constexpr std::string_view kLeaveAltEscape = "\x1b[?1036l";
+constexpr std::string_view kLeaveScreen = "\x1b[?1049l";
+// Primary device attributes: every terminal answers, after whatever it sent
+// before.
+constexpr std::string_view kAskAttributes = "\x1b[c";
+constexpr int kDrainLimitMs = 300;
+
+constexpr int kTerminationSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+struct termios gSaved;
+volatile sig_atomic_t gActive = 0;
+volatile sig_atomic_t gTermination = 0;
+volatile sig_atomic_t gResized = 0;
+volatile sig_atomic_t gSuspend = 0;
+volatile sig_atomic_t gContinued = 0;
+volatile sig_atomic_t gStopping = 0;
+int gWake[2] = {-1, -1};
+bool gMouse = true;
+
+// What a signal handler writes: prepared beforehand, as nothing may be
+// allocated there.
+char gFatalLeave[256];
+std::size_t gFatalLeaveLength = 0;
+
+void Wake() {
+  if (gWake[1] >= 0) {
+    int saved = errno;
+    [[maybe_unused]] ssize_t n = write(gWake[1], "", 1);
+    errno = saved;
+  }
+}
+
+void OnTermination(int sig) {
+  if (gTermination == 0) gTermination = sig;
+  Wake();
+}
+
+void OnResize(int) {
+  gResized = 1;
+  Wake();
+}
+
+void OnStop(int) {
+  gSuspend = 1;
+  Wake();
+}
+
+void OnContinue(int) {
+  if (gStopping == 0) gContinued = 1;
+  Wake();
+}
+
+void OnFatal(int sig) {
+  if (gActive != 0) {
+    gActive = 0;
+    std::size_t done = 0;
+    while (done < gFatalLeaveLength) {
+      ssize_t n = write(STDOUT_FILENO, gFatalLeave + done, gFatalLeaveLength - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSaved);
+  }
+  // The handler was reset to the default on entry: this ends the process as
+  // the signal would have.
+  raise(sig);
+}
+
+void Handle(int sig, void (*handler)(int), int flags) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+std::string EnterSequence() {
+  std::string s(kEnterScreen);
+  s += kEnterAltEscape;
+  if (gMouse) s += kEnterMouse;
+  s += kEnterPaste;
+  return s;
+}
+
+std::string ModesOff() {
+  std::string s(kLeavePaste);
+  if (gMouse) s += kLeaveMouse;
+  s += kLeaveAltEscape;
+  return s;
+}
+
+bool RawMode() {
+  struct termios raw = gSaved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+}
+
+std::uint64_t MonotonicMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+// Reads and drops input until the terminal has answered the attributes
+// request, so that reports and keys sent before it cannot reach the shell.
+void Drain() {
+  if (!WriteAll(STDOUT_FILENO, kAskAttributes)) return;
+  KeyDecoder decoder;
+  std::vector<InputEvent> dropped;
+  std::uint64_t end = MonotonicMs() + kDrainLimitMs;
+  while (decoder.DeviceAttributeReplies() == 0) {
+    std::uint64_t now = MonotonicMs();
+    if (now >= end) break;
+    struct pollfd fd{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&fd, 1, static_cast<int>(end - now));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (fd.revents & (POLLERR | POLLNVAL)) != 0) break;
+    char buffer[512];
+    ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) break;
+    decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), now, dropped);
+    dropped.clear();
+  }
+}
+
+}  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool EnterSession(const SessionOptions& options, std::string& error) {
+  if (tcgetattr(STDIN_FILENO, &gSaved) != 0) {
+    error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
+    return false;
+  }
+  gMouse = options.mouse;
+  gTermination = 0;
+  gResized = 0;
+  gSuspend = 0;
+  gContinued = 0;
+  if (gWake[0] < 0) {
+    if (pipe(gWake) != 0) {
+      error = std::string("cannot create a pipe: ") + std::strerror(errno);
+      return false;
+    }
+    for (int fd : gWake) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  std::string fatal = options.fatalPrefix + ModesOff() + std::string(kLeaveScreen);
+  gFatalLeaveLength = std::min(fatal.size(), sizeof gFatalLeave);
+  std::memcpy(gFatalLeave, fatal.data(), gFatalLeaveLength);
+
+  for (int sig : kTerminationSignals) Handle(sig, OnTermination, 0);
+  for (int sig : kFatalSignals) Handle(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+  Handle(SIGWINCH, OnResize, SA_RESTART);
+  Handle(SIGTSTP, OnStop, SA_RESTART);
+  Handle(SIGTTIN, OnStop, SA_RESTART);
+  Handle(SIGTTOU, OnStop, SA_RESTART);
+  Handle(SIGCONT, OnContinue, SA_RESTART);
+
+  if (!RawMode()) {
+    error = std::string("cannot put the terminal in raw mode: ") + std::strerror(errno);
+    return false;
+  }
+  gActive = 1;
+  WriteAll(STDOUT_FILENO, EnterSequence());
+  return true;
+}
+
+bool SessionActive() { return gActive != 0; }
+
+void LeaveSession(std::string_view prefix, bool drain) {
+  if (gActive == 0) return;
+  std::string out(prefix);
+  out += ModesOff();
+  bool alive = WriteAll(STDOUT_FILENO, out);
+  if (drain && alive) Drain();
+  WriteAll(STDOUT_FILENO, kLeaveScreen);
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSaved);
+  gActive = 0;
+  for (int sig : kFatalSignals) Handle(sig, SIG_DFL, 0);
+  Handle(SIGTSTP, SIG_DFL, 0);
+  Handle(SIGTTIN, SIG_DFL, 0);
+  Handle(SIGTTOU, SIG_DFL, 0);
+  Handle(SIGCONT, SIG_DFL, 0);
+}
+
+void SuspendSession(std::string_view prefix) {
+  if (gActive == 0) return;
+  std::string out(prefix);
+  out += ModesOff();
+  out += kLeaveScreen;
+  WriteAll(STDOUT_FILENO, out);
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSaved);
+  gStopping = 1;
+  raise(SIGSTOP);
+  gStopping = 0;
+  gContinued = 0;
+  // The shell may have changed the settings meanwhile; ours are taken anew.
+  tcgetattr(STDIN_FILENO, &gSaved);
+  RawMode();
+  WriteAll(STDOUT_FILENO, EnterSequence());
+}
+
+void ResumeSession() {
+  if (gActive == 0) return;
+  RawMode();
+  WriteAll(STDOUT_FILENO, EnterSequence());
+}
+
+int SignalWakeFd() { return gWake[0]; }
+
+void ClearSignalWake() {
+  char buffer[64];
+  while (gWake[0] >= 0 && read(gWake[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+int PendingTermination() { return gTermination; }
+
+bool TakeResize() {
+  if (gResized == 0) return false;
+  gResized = 0;
+  return true;
+}
+
+bool TakeSuspend() {
+  if (gSuspend == 0) return false;
+  gSuspend = 0;
+  return true;
+}
+
+bool TakeContinue() {
+  if (gContinued == 0) return false;
+  gContinued = 0;
+  return true;
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,57 @@
+// The terminal session: raw mode and the terminal modes the program needs,
+// put back exactly at the end however the program ends, and the signals that
+// end or suspend it. A termination signal only raises a flag (and wakes the
+// back end's wait through a pipe), so the program ends between two waits,
+// never in the middle of a file transfer; a fatal signal restores the
+// terminal at once and then takes its course.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::terminal {
+
+struct SessionOptions {
+  bool mouse = true;
+  // Sent before the modes are reset when a fatal signal ends the program:
+  // rendition, cursor shape and visibility put back.
+  std::string fatalPrefix = "\x1b[0m\x1b[0 q\x1b[?25h";
+};
+
+// Saves the terminal's settings, enters raw mode and the program's modes and
+// installs the signal handlers. False with a reason when standard input is
+// no terminal whose settings can be read.
+bool EnterSession(const SessionOptions& options, std::string& error);
+bool SessionActive();
+
+// Gives the terminal back: prefix (rendition and cursor) first, then the
+// modes in reverse order, input in flight drained (unless the terminal is
+// gone), main screen, the saved settings. Does nothing the second time.
+void LeaveSession(std::string_view prefix, bool drain);
+
+// Leaves for a job-control stop and comes back: modes re-entered as at the
+// start.
+void SuspendSession(std::string_view prefix);
+
+// After the program was stopped from outside and continued: raw mode and
+// the modes taken again (the shell may have reset them).
+void ResumeSession();
+
+// The read end of the pipe that a signal writes to, for poll().
+int SignalWakeFd();
+// Empties the wake pipe.
+void ClearSignalWake();
+// The termination signal received, 0 when none.
+int PendingTermination();
+// A window-size change since the last call.
+bool TakeResize();
+// A job-control stop asked for since the last call.
+bool TakeSuspend();
+// A continue after a stop that the program did not arrange itself.
+bool TakeContinue();
+
+// Writes all of the bytes, retrying after interruptions; false when the
+// terminal is gone.
+bool WriteAll(int fd, std::string_view bytes);
+
+}  // namespace platform::terminal

@@ -1,0 +1,264 @@
+// The real program in a terminal: start-up, the screen it leaves behind, and
+// the terminal given back however the program ends.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::Program;
+using e2e::RunOptions;
+using e2e::TempDir;
+using namespace std::chrono_literals;
+
+// One 86-byte record: real name (counted, 50) at 0, game name (counted, 20)
+// at 51, the numbers after them left at zero.
+std::string Record(const std::string& realName, const std::string& gameName) {
+  std::string bytes(86, '\0');
+  bytes[0] = static_cast<char>(realName.size());
+  bytes.replace(1, realName.size(), realName);
+  bytes[51] = static_cast<char>(gameName.size());
+  bytes.replace(52, gameName.size(), gameName);
+  return bytes;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A working directory whose ROVADOD.CFG names a database directory holding
+// these records.
+struct Workplace {
+  explicit Workplace(const std::vector<std::string>& records) {
+    std::string db;
+    for (const auto& r : records) db += r;
+    database = dir.Write("data/ombplay.dat", db);
+    dir.Write("ROVADOD.CFG", (dir.Path() / "data").string() + "/\r\n");
+  }
+  RunOptions Options() const {
+    RunOptions options;
+    options.workDir = dir.Path();
+    return options;
+  }
+  TempDir dir;
+  std::filesystem::path database;
+};
+
+// The last time a mode was set, it was reset after.
+void ExpectModeReset(const std::string& output, const std::string& mode) {
+  std::size_t set = output.rfind("\x1b[?" + mode + "h");
+  ASSERT_NE(set, std::string::npos) << "mode " << mode << " was never set";
+  EXPECT_NE(output.find("\x1b[?" + mode + "l", set), std::string::npos) << "mode " << mode << " left on";
+}
+
+void ExpectTerminalGivenBack(Program& program, bool mouse = true) {
+  const std::string& out = program.Output();
+  for (const char* mode : {"1049", "1036", "2004"}) ExpectModeReset(out, mode);
+  if (mouse) {
+    for (const char* mode : {"1000", "1002", "1006"}) ExpectModeReset(out, mode);
+  }
+  // Reset in the reverse order of setting: paste, mouse, Alt, screen.
+  std::size_t screenOff = out.rfind("\x1b[?1049l");
+  EXPECT_LT(out.rfind("\x1b[?2004l"), screenOff);
+  EXPECT_LT(out.rfind("\x1b[?1036l"), screenOff);
+  if (mouse) {
+    EXPECT_LT(out.rfind("\x1b[?2004l"), out.rfind("\x1b[?1000l"));
+  }
+  EXPECT_FALSE(program.Screen().AltScreen());
+  EXPECT_TRUE(program.Screen().CursorVisible());
+  EXPECT_EQ(program.Screen().MouseMode(), VTERM_PROP_MOUSE_NONE);
+  struct termios now = program.TerminalSettings();
+  const struct termios& before = program.SettingsBefore();
+  EXPECT_EQ(now.c_lflag, before.c_lflag);
+  EXPECT_EQ(now.c_iflag, before.c_iflag);
+  EXPECT_EQ(now.c_oflag, before.c_oflag);
+  EXPECT_EQ(now.c_cflag, before.c_cflag);
+}
+
+TEST(EndToEnd, MissingDatabaseNoticeStaysReadableInTheShellAndEndsWithZero) {
+  TempDir dir;
+  dir.Write("ROVADOD.CFG", (dir.Path() / "nowhere").string() + "/\r\n");
+  RunOptions options;
+  options.workDir = dir.Path();
+  Program program(options);
+  ASSERT_TRUE(program.WaitForText("could not locate")) << program.ScreenText();
+  EXPECT_TRUE(program.Screen().AltScreen());
+  auto code = program.WaitForExit(15s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0) << program.Stderr();
+  ExpectTerminalGivenBack(program);
+  // Written to the normal screen after the terminal was given back.
+  EXPECT_TRUE(program.ScreenHas("could not locate")) << program.ScreenText();
+  EXPECT_TRUE(program.ScreenHas("OMBPLAY.DAT")) << program.ScreenText();
+  EXPECT_GT(program.Output().rfind("could not locate"), program.Output().rfind("\x1b[?1049l"));
+  EXPECT_EQ(program.Stderr(), "");
+}
+
+TEST(EndToEnd, DatabaseFoundShowsRecordZeroAndQEndsWithEveryModePutBack) {
+  Workplace setup({Record("Alice Ashdown", "Ash"), Record("Bob Brewer", "Brew")});
+  Program program(setup.Options());
+  ASSERT_TRUE(program.WaitForText("Alice Ashdown")) << program.ScreenText();
+  EXPECT_FALSE(program.ScreenHas("Bob Brewer"));
+  ASSERT_TRUE(program.Settle());
+  program.Type("q");
+  auto code = program.WaitForExit();
+  ASSERT_TRUE(code.has_value()) << program.ScreenText();
+  EXPECT_EQ(*code, 0) << program.Stderr();
+  ExpectTerminalGivenBack(program);
+  // The editor's screen went with the alternate screen.
+  EXPECT_FALSE(program.ScreenHas("Alice Ashdown"));
+  EXPECT_EQ(program.Stderr(), "");
+}
+
+TEST(EndToEnd, MouseReportsStillInFlightAtTheEndDoNotLeakIntoTheShell) {
+  Workplace setup({Record("Ida Irwin", "Irwin")});
+  RunOptions options = setup.Options();
+  options.inputLatency = 60ms;
+  Program program(options);
+  ASSERT_TRUE(program.WaitForText("Ida Irwin"));
+  ASSERT_TRUE(program.Settle());
+  program.MouseMove(5, 5);
+  program.MouseButton(1, true);
+  program.Type("q");
+  // Dragging on while the program ends: reports go out until the terminal
+  // has seen the mouse turned off.
+  int column = 5;
+  EXPECT_TRUE(program.WaitUntil([&] {
+    program.MouseMove(1 + column++ % 80, 6);
+    return !program.Running();
+  }));
+  ASSERT_EQ(program.WaitForExit(), std::optional<int>(0));
+  EXPECT_GT(column, 6);
+  EXPECT_EQ(program.InputLeftForShell(), 0);
+  ExpectTerminalGivenBack(program);
+}
+
+TEST(EndToEnd, HangupTerminateAndInterruptSignalsGiveTheTerminalBack) {
+  for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE("signal " + std::to_string(sig));
+    Workplace setup({Record("Carol Cooper", "Coop")});
+    std::string before = ReadFile(setup.database);
+    Program program(setup.Options());
+    ASSERT_TRUE(program.WaitForText("Carol Cooper")) << program.ScreenText();
+    ASSERT_TRUE(program.Settle());
+    program.Signal(sig);
+    auto code = program.WaitForExit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 128 + sig);
+    EXPECT_EQ(program.EndingSignal(), 0) << "the program did not end by itself";
+    ExpectTerminalGivenBack(program);
+    EXPECT_EQ(ReadFile(setup.database), before);
+  }
+}
+
+TEST(EndToEnd, CtrlCIsAKeyNotASignal) {
+  Workplace setup({Record("Dora Dale", "Dale")});
+  Program program(setup.Options());
+  ASSERT_TRUE(program.WaitForText("Dora Dale"));
+  ASSERT_TRUE(program.Settle());
+  program.Char('c', VTERM_MOD_CTRL);
+  ASSERT_TRUE(program.Settle());
+  EXPECT_TRUE(program.Running());
+  program.Type("q");
+  EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+}
+
+TEST(EndToEnd, ADatabaseHeldByAnotherProcessEndsWithRunTimeError5AfterTheTerminalIsBack) {
+  Workplace setup({Record("Eve Elder", "Elder")});
+  int fd = open(setup.database.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(fd, F_SETLK, &lock), 0);
+  Program program(setup.Options());
+  auto code = program.WaitForExit(15s);
+  close(fd);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 5);
+  EXPECT_EQ(program.Stderr().rfind("Runtime error 5 at ", 0), 0u) << program.Stderr();
+  ExpectTerminalGivenBack(program);
+  // The report came after the terminal was given back.
+  std::string before = program.Output().substr(0, program.OutputBeforeStderr());
+  EXPECT_NE(before.rfind("\x1b[?1049l"), std::string::npos);
+}
+
+TEST(EndToEnd, ATooSmallTerminalShowsANoticeUntilItIsResized) {
+  Workplace setup({Record("Finn Fowler", "Fowl")});
+  RunOptions options = setup.Options();
+  options.columns = 60;
+  options.rows = 20;
+  Program program(options);
+  ASSERT_TRUE(program.WaitForText("at least 80 x 25")) << program.ScreenText();
+  EXPECT_FALSE(program.ScreenHas("Finn Fowler"));
+  program.Resize(80, 25);
+  ASSERT_TRUE(program.WaitForText("Finn Fowler")) << program.ScreenText();
+  EXPECT_FALSE(program.ScreenHas("at least 80 x 25"));
+  program.Type("q");
+  EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+}
+
+TEST(EndToEnd, WithoutMouseNoMouseModeIsEverSet) {
+  Workplace setup({Record("Gus Grove", "Grove")});
+  RunOptions options = setup.Options();
+  options.environment["ROVADOD_NOMOUSE"] = "1";
+  Program program(options);
+  ASSERT_TRUE(program.WaitForText("Gus Grove"));
+  EXPECT_EQ(program.Screen().MouseMode(), VTERM_PROP_MOUSE_NONE);
+  program.Type("q");
+  EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+  EXPECT_EQ(program.Output().find("\x1b[?1000h"), std::string::npos);
+  ExpectTerminalGivenBack(program, false);
+}
+
+TEST(EndToEnd, MonochromeWhenNoColorIsSetOrTheTerminalIsDumb) {
+  for (const auto& env : std::vector<std::map<std::string, std::string>>{{{"NO_COLOR", "1"}}, {{"TERM", "dumb"}}}) {
+    Workplace setup({Record("Hal Hurst", "Hurst")});
+    RunOptions options = setup.Options();
+    options.environment = env;
+    Program program(options);
+    ASSERT_TRUE(program.WaitForText("Hal Hurst"));
+    ASSERT_TRUE(program.Settle());
+    // No colour is ever sent.
+    EXPECT_EQ(program.Output().find("\x1b[37;40m"), std::string::npos);
+    EXPECT_TRUE(program.Screen().DefaultColoursAt(1, 1));
+    program.Type("q");
+    EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+  }
+}
+
+TEST(EndToEnd, WithoutATerminalItSaysSoInOneLineAndEndsWithOne) {
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(err[1], 2);
+    execl(e2e::ProgramPath().c_str(), "rovadod", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(err[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(text.find("terminal"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+}  // namespace
