@@ -1,0 +1,94 @@
+#include "editor/screen.h"
+
+#include <cstdint>
+
+#include "display/markup.h"
+#include "display/utils.h"
+#include "editor/database.h"
+#include "editor/state.h"
+#include "platform/console.h"
+#include "toolkit/screen/writer.h"
+
+namespace editor {
+namespace {
+
+namespace con = platform::console;
+using display::NumberText;
+using display::ThousandsText;
+using display::WriteMarkup;
+using display::WriteMarkupLine;
+
+// A zero stat reads None; any other value, negative ones included, its
+// number in Yellow.
+std::string StatText(std::int32_t value, std::string (*format)(std::int32_t)) {
+  return value == 0 ? "`#None" : "`$" + format(value);
+}
+
+void MoveTo(int column, int row) { con::MoveCursor(column, row); }
+
+}  // namespace
+
+std::string FieldText(char key) {
+  std::string text;
+  switch (key) {
+    case '1': text = "`!" + CurrentPlayer.RealName; break;
+    case '2': text = "`$" + CurrentPlayer.GameName; break;
+    case '3': text = "`@" + NumberText(CurrentPlayer.PlayerNumber); break;
+    case '4': text = StatText(CurrentPlayer.VisitsToday, NumberText); break;
+    case '5': text = StatText(CurrentPlayer.KidsSold, NumberText); break;
+    case '6': text = StatText(CurrentPlayer.Gems, ThousandsText); break;
+    case '7': text = StatText(CurrentPlayer.Defense, ThousandsText); break;
+    case '8': text = StatText(CurrentPlayer.Strength, ThousandsText); break;
+    case '9': text = StatText(CurrentPlayer.Gold, ThousandsText); break;
+    default: break;
+  }
+  toolkit::HideCursor();
+  return text;
+}
+
+std::string RecordNumberText() {
+  return "`$" + NumberText(CurrentRecordIndex + 1) + " `%of `@" + NumberText(CountRecords());
+}
+
+void DrawEditorScreen() {
+  con::ClearScreen();
+  display::WriteCentredLine("`%** `$Ombervale `0Player Database Editor `!" + VersionText +
+                            " `%**");
+  display::WriteCentredLine("`@OMBPLAY.DAT `%Record Number: " + RecordNumberText());
+  WriteMarkupLine(" ");
+
+  MoveTo(3, 4);
+  WriteMarkupLine("`#(`%1`#) `!Real Name    `%: " + FieldText('1'));
+  MoveTo(3, 5);
+  WriteMarkup("`#(`%2`#) `!KESH Name    `%: " + FieldText('2'));
+  MoveTo(45, 5);
+  WriteMarkupLine("`#(`%3`#) `!Player #`%: " + FieldText('3'));
+  MoveTo(3, 6);
+  WriteMarkup("`#(`%4`#) `!Visits Today `%: " + FieldText('4'));
+  MoveTo(38, 6);
+  WriteMarkupLine("`#(`%5`#) `!Kids Sold     `%: " + FieldText('5'));
+  MoveTo(3, 7);
+  WriteMarkup("`#(`%6`#) `!Gems Received`%: " + FieldText('6'));
+  MoveTo(38, 7);
+  WriteMarkupLine("`#(`%7`#) `!Defense Points`%: " + FieldText('7'));
+  MoveTo(3, 8);
+  WriteMarkup("`#(`%8`#) `!Strength Pts `%: " + FieldText('8'));
+  MoveTo(36, 8);
+  WriteMarkupLine("`#(`%9`#) `!Gold Coins`%: " + FieldText('9'));
+  WriteMarkupLine(" ");
+
+  MoveTo(3, 10);
+  WriteMarkup("`2(`0X`2) `%Search by Name");
+  MoveTo(40, 10);
+  WriteMarkupLine("`2(`0]`2) `%Advance One Record");
+  MoveTo(3, 11);
+  WriteMarkup("`2(`0[`2) `%Back Up One Record");
+  MoveTo(40, 11);
+  WriteMarkupLine("`2(`0*`2) `%Reset Player Stats");
+  WriteMarkupLine(" ");
+
+  MoveTo(3, 13);
+  WriteMarkup("`$    Input key to change, or `%Q `$to Quit and Save.");
+}
+
+}  // namespace editor

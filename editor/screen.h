@@ -1,0 +1,21 @@
+// The editor's one full screen: header, record number, the nine numbered
+// fields of the current player, the commands and the prompt line.
+#pragma once
+
+#include <string>
+
+namespace editor {
+
+// Clears the screen and draws it whole; ends with the cursor behind the
+// prompt on row 13.
+void DrawEditorScreen();
+
+// The marked-up value of field "1" to "9" of CurrentPlayer; any other key
+// gives an empty text. Hides the cursor, so that a redraw after a dialog
+// leaves it hidden.
+std::string FieldText(char key);
+
+// "3 of 25" in colour: the current record counted from 1, and the count.
+std::string RecordNumberText();
+
+}  // namespace editor
