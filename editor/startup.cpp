@@ -53,9 +53,10 @@ void WriteNoticeLine(const std::string& text) {
   WriteNoticeLine("    `$" + DatabasePath);
   WriteNoticeLine(" ");
   WriteNoticeLine("  `!Terminating `0ROVADOD `!after 3 seconds delay.  ");
-  console::Wait(kNoticeDelayMs);
-  // The notice stays readable in the shell after the program has ended.
+  // The notice stays readable in the shell after the program has ended,
+  // also when it is stopped during the pause.
   platform::KeepScreenAfterExit(true);
+  console::Wait(kNoticeDelayMs);
   platform::EndProgram(0);
 }
 
@@ -84,6 +85,7 @@ void ShowRecordPlainly() {
 
 }  // namespace
 
+// Each module once, after the modules it uses; the display library last.
 void InitLibraries() {
   platform::console::InitConsole();
   platform::dos::InitDosServices();
