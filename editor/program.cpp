@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editor/startup.h"
+#include "editor/usage.h"
 #include "platform/backend.h"
 #include "platform/terminal.h"
 
@@ -23,6 +24,15 @@ int RunOnMachine(const std::vector<std::string>& arguments) {
 }
 
 int RunProgram(int argc, char** argv) {
+  // Answered before the terminal is touched, so that they work in pipes too.
+  if (auto text = InformationRequested(argc, argv)) {
+    std::fputs(text->c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::perror("rovadod: standard output");
+      return 1;
+    }
+    return 0;
+  }
   std::string error;
   if (!platform::StartTerminal(error)) {
     std::fprintf(stderr, "rovadod: %s\n", error.c_str());

@@ -7,7 +7,8 @@
 
 namespace editor {
 
-// The real program on the terminal that standard input and output are.
+// The real program on the terminal that standard input and output are;
+// --help or --version as argument 1 is answered on standard output instead.
 int RunProgram(int argc, char** argv);
 
 // The main routine on the machine already installed (the headless one in
