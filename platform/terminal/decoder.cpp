@@ -90,6 +90,7 @@ void KeyDecoder::Expire(std::uint64_t nowMs, std::vector<InputEvent>& out) {
 
 void KeyDecoder::Feed(std::string_view bytes, std::uint64_t nowMs, std::vector<InputEvent>& out) {
   Expire(nowMs, out);
+  now_ = nowMs;
   for (char c : bytes) {
     if (state_ == State::Ground) seqStart_ = nowMs;
     Byte(static_cast<std::uint8_t>(c), out);
@@ -224,6 +225,7 @@ void KeyDecoder::Byte(std::uint8_t b, std::vector<InputEvent>& out) {
 
 void KeyDecoder::GroundByte(std::uint8_t b, bool alt, std::vector<InputEvent>& out) {
   Mods mods{.alt = alt};
+  if (!alt) seqStart_ = now_;
   if (b == kEsc) {
     state_ = State::Esc;
     return;

@@ -82,6 +82,9 @@ class KeyDecoder {
 
   DecoderOptions options_;
   State state_ = State::Ground;
+  // When the byte being decoded arrived; a sequence starts its clock then,
+  // also when it begins by breaking off another one.
+  std::uint64_t now_ = 0;
   std::uint64_t seqStart_ = 0;
   bool seqAlt_ = false;
   std::string leader_, params_, intermediates_;
