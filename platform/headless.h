@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/keys.h"
@@ -63,5 +64,9 @@ std::uint64_t NowMs();
 int Beeps();
 // Times page 0 was presented (the program was about to wait).
 int Presents();
+// Called at every present, when page 0 and the cursor are what a terminal
+// would now be shown; a benchmark records a session's screens with it.
+// Start() removes it.
+void OnPresent(std::function<void()> watcher);
 
 }  // namespace headless

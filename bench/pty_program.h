@@ -1,0 +1,86 @@
+// A program run in a pseudo-terminal of 80 x 25 for measuring: keys written
+// as a terminal sends them, its output read as it comes (and answered, as
+// a terminal answers its queries) and kept on an emulated screen, its CPU
+// time and memory read from /proc.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+struct Launch {
+  std::vector<std::string> argv;  // argv[0] is the executable's path
+  std::string workDir;
+  std::map<std::string, std::string> environment;  // on top of TERM, LANG, PATH, HOME
+  int columns = 80, rows = 25;
+};
+
+class PtyProgram {
+ public:
+  explicit PtyProgram(const Launch& launch);
+  ~PtyProgram();
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // When the program was started (just before fork).
+  Clock::time_point Started() const { return started_; }
+
+  void Write(std::string_view bytes);
+  // Reads what has come, waiting up to timeout for the first bytes; true
+  // when anything came.
+  bool Pump(std::chrono::microseconds timeout);
+  // Until the output from byte `from` on holds the text; the moment the
+  // bytes that completed it were read, or nullopt at the limit.
+  std::optional<Clock::time_point> WaitForOutput(std::string_view text, std::size_t from,
+                                                 std::chrono::milliseconds limit);
+  // Until the screen satisfies the condition; the moment it first did.
+  std::optional<Clock::time_point> WaitForScreen(const std::function<bool()>& condition,
+                                                 std::chrono::milliseconds limit);
+  // Until no output has come for the quiet time.
+  void Settle(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+  std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+
+  const std::string& Output() const { return output_; }
+  // The row's characters (1-based) as UTF-8.
+  std::string RowText(int row) const;
+  bool ScreenHas(std::string_view text) const;
+
+  // CPU time used so far: from /proc/PID/stat (clock ticks, as ms) and from
+  // /proc/PID/schedstat (nanoseconds).
+  double CpuMsFromStat() const;
+  double CpuMsFromSchedstat() const;
+  // Peak resident memory (VmHWM) in KiB.
+  long PeakResidentKiB() const;
+
+ private:
+  void Feed(const char* data, std::size_t size);
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  bool running_ = false;
+  int exitCode_ = -1;
+  Clock::time_point started_;
+  std::string output_;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+};
+
+// Quantiles of a sample, q from 0 to 1 (nearest rank).
+double Quantile(std::vector<double> values, double q);
+
+}  // namespace bench
