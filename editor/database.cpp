@@ -59,7 +59,8 @@ void TransferRecord(std::uint16_t recordNumber, PlayerRecord& record, bool write
   RecordBytes bytes{};
   if (write) {
     bytes = SerialiseRecord(record);
-    dos::WriteRecord(file, bytes.data());
+    // Records are only ever overwritten: the file never grows.
+    dos::OverwriteRecord(file, bytes.data());
   } else {
     dos::ReadRecord(file, bytes.data());
   }

@@ -11,6 +11,14 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
+#include "toolkit/screen/colours.h"
+#include "toolkit/screen/compositor.h"
+#include "toolkit/screen/keyboard.h"
+#include "toolkit/screen/strings.h"
+#include "toolkit/screen/support.h"
+#include "toolkit/screen/virtual_screens.h"
+#include "toolkit/screen/video.h"
+#include "toolkit/screen/writer.h"
 
 namespace editor {
 namespace {
@@ -45,9 +53,10 @@ void WriteNoticeLine(const std::string& text) {
   WriteNoticeLine("    `$" + DatabasePath);
   WriteNoticeLine(" ");
   WriteNoticeLine("  `!Terminating `0ROVADOD `!after 3 seconds delay.  ");
-  console::Wait(kNoticeDelayMs);
-  // The notice stays readable in the shell after the program has ended.
+  // The notice stays readable in the shell after the program has ended,
+  // also when it is stopped during the pause.
   platform::KeepScreenAfterExit(true);
+  console::Wait(kNoticeDelayMs);
   platform::EndProgram(0);
 }
 
@@ -76,9 +85,18 @@ void ShowRecordPlainly() {
 
 }  // namespace
 
+// Each module once, after the modules it uses; the display library last.
 void InitLibraries() {
   platform::console::InitConsole();
   platform::dos::InitDosServices();
+  toolkit::InitStrings();
+  toolkit::InitSupport();
+  toolkit::DetectVideo();
+  toolkit::SetColorScheme();
+  toolkit::InitScreen();
+  toolkit::InitVirtualScreens();
+  toolkit::InitKeyboard();
+  toolkit::InitCompositor();
   display::InitDisplayLibrary();
 }
 
@@ -87,7 +105,7 @@ void MainRoutine() {
   InitDatabase();
   InitLibraries();
   console::ClearScreen();
-  // HIDE CURSOR: toolkit::HideCursor();
+  toolkit::HideCursor();
   display::BacktickTranslation = true;
   DebugMode = false;
   if (display::UpperCase(platform::ProgramArgument(1)) == "/DEBUG") DebugMode = true;
@@ -101,7 +119,7 @@ void MainRoutine() {
 
   LoadCurrentRecord();
   ShowRecordPlainly();  // COMMAND LOOP: RunCommandLoop(); then ShowCredits();
-  // RESTORE VIDEO STATE: toolkit::RestoreVideoState();
+  toolkit::RestoreVideoState();
   platform::EndProgram(0);
 }
 

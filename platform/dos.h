@@ -90,6 +90,9 @@ int SeekRecord(RecordFile& file, std::uint32_t record);
 // not wholly in the file is error 100; a short or refused write is 101.
 int ReadRecord(RecordFile& file, std::uint8_t* record);
 int WriteRecord(RecordFile& file, const std::uint8_t* record);
+// As WriteRecord, but only over a record wholly in the file: a file that
+// others may have shortened meanwhile is never extended (error 100).
+int OverwriteRecord(RecordFile& file, const std::uint8_t* record);
 // The file size in whole records.
 int RecordFileSize(RecordFile& file, std::uint32_t& records);
 // Releases the lock and closes.

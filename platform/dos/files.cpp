@@ -293,6 +293,21 @@ int WriteRecord(RecordFile& file, const std::uint8_t* record) {
   return Done();
 }
 
+int OverwriteRecord(RecordFile& file, const std::uint8_t* record) {
+  OpenFile* f = Find(file.handle);
+  if (!f || f->kind != Kind::Record) return Fail(kFileNotOpen, "write", "", "The file is not open.");
+  struct stat st;
+  if (::fstat(f->fd, &st) != 0) {
+    int err = errno;
+    return Fail(kWriteError, "write", f->name, f->host + " could not be measured: " + Reason(err) + ".");
+  }
+  if ((f->position + 1) * f->recordSize > static_cast<std::uint64_t>(st.st_size))
+    return Fail(kReadError, "write", f->name,
+                "Record " + std::to_string(f->position) + " is not wholly in " + f->host +
+                    "; the file is not extended.");
+  return WriteRecord(file, record);
+}
+
 int RecordFileSize(RecordFile& file, std::uint32_t& records) {
   records = 0;
   OpenFile* f = Find(file.handle);

@@ -254,3 +254,23 @@ TEST_F(DosFiles, TheReportNamesTheHostPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DosFiles, OverwritingNeverExtendsTheFileWhereAPlainWriteWould) {
+  dir_.WriteFile("data.dat", Block('a', 4) + "bb");
+  dos::SetOpenMode(kExclusive);
+  dos::RecordFile f;
+  ASSERT_EQ(dos::OpenRecordFile(f, "DATA.DAT", 4), 0);
+  const std::array<std::uint8_t, 4> xs{'x', 'x', 'x', 'x'};
+  ASSERT_EQ(dos::SeekRecord(f, 1), 0);
+  EXPECT_EQ(dos::OverwriteRecord(f, xs.data()), dos::kReadError);
+  EXPECT_EQ(dir_.ReadFile("data.dat"), Block('a', 4) + "bb");
+  ASSERT_EQ(dos::SeekRecord(f, 0), 0);
+  EXPECT_EQ(dos::OverwriteRecord(f, xs.data()), 0);
+  EXPECT_EQ(dos::WriteRecord(f, xs.data()), 0);  // over the partial record and beyond
+  ASSERT_EQ(dos::CloseRecordFile(f), 0);
+  EXPECT_EQ(dir_.ReadFile("data.dat"), "xxxxxxxx");
+}
+
+}  // namespace
