@@ -70,6 +70,9 @@ Program::Program(RunOptions options) : screen_(options.columns, options.rows), l
       {"TERM", "xterm-256color"},
       {"LANG", "C.UTF-8"},
   };
+  // The sanitizers' settings of the test run hold for the program too.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) env[name] = value;
   for (const auto& [name, value] : options.environment) {
     if (value.empty()) env.erase(name);
     else env[name] = value;
