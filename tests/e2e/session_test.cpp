@@ -179,6 +179,7 @@ TEST(EndToEnd, StoppedFromOutsideItGivesTheTerminalBackAndTakesItAgainOnContinue
   Program program(setup.Options());
   ASSERT_TRUE(program.WaitForText("Kim Keller"));
   ASSERT_TRUE(program.Settle());
+  bool cursorShown = program.Screen().CursorVisible();
   program.Signal(SIGTSTP);
   ASSERT_TRUE(program.WaitUntil([&] { return !program.Screen().AltScreen(); }));
   ASSERT_TRUE(program.Settle());
@@ -188,6 +189,7 @@ TEST(EndToEnd, StoppedFromOutsideItGivesTheTerminalBackAndTakesItAgainOnContinue
   ASSERT_TRUE(program.WaitUntil([&] { return program.Screen().AltScreen() && program.ScreenHas("Kim Keller"); }))
       << program.ScreenText();
   EXPECT_EQ(program.TerminalSettings().c_lflag & ICANON, 0u);
+  EXPECT_EQ(program.Screen().CursorVisible(), cursorShown);
   program.Type("q");
   EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
   ExpectTerminalGivenBack(program);
