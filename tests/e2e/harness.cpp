@@ -245,6 +245,11 @@ void Program::Signal(int sig) {
   if (running_) kill(pid_, sig);
 }
 
+void Program::Hangup() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
 void Program::Resize(int columns, int rows) {
   screen_.Resize(columns, rows);
   struct winsize size {};

@@ -89,6 +89,9 @@ class Program {
   void Click(int column, int row, int button = 1);
   void SendBytes(std::string_view bytes);
   void Signal(int sig);
+  // The terminal goes away, as when a connection drops: its side of the
+  // pseudo-terminal is closed (no more output is read).
+  void Hangup();
   // Changes the terminal's size (the program gets SIGWINCH).
   void Resize(int columns, int rows);
 

@@ -159,6 +159,20 @@ TEST(EndToEnd, HangupTerminateAndInterruptSignalsGiveTheTerminalBack) {
   }
 }
 
+TEST(EndToEnd, ADroppedConnectionEndsTheProgramWithTheDatabaseUntouched) {
+  Workplace setup({Record("Lea Lowe", "Lowe")});
+  std::string before = ReadFile(setup.database);
+  Program program(setup.Options());
+  ASSERT_TRUE(program.WaitForText("Lea Lowe"));
+  ASSERT_TRUE(program.Settle());
+  program.Hangup();
+  auto code = program.WaitForExit();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 128 + SIGHUP);
+  EXPECT_EQ(program.EndingSignal(), 0) << "the program did not end by itself";
+  EXPECT_EQ(ReadFile(setup.database), before);
+}
+
 TEST(EndToEnd, AFatalSignalGivesTheTerminalBackAndThenTakesItsCourse) {
   for (int sig : {SIGSEGV, SIGABRT}) {
     SCOPED_TRACE("signal " + std::to_string(sig));
