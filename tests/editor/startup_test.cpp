@@ -68,9 +68,9 @@ TEST_F(StartUp, TheDatabaseIsLoadedAndShownUntilQ) {
   headless::Type("x");
   auto shown = RunProgram();
   ASSERT_TRUE(shown.waitingForInput);
-  EXPECT_EQ(Trimmed(headless::RowText(1)), "Record:        1 of 3");
-  EXPECT_EQ(Trimmed(headless::RowText(2)), "Real name:     `!Aldric `0Thorne");
-  EXPECT_EQ(Trimmed(headless::RowText(10)), "Gold:          15,000");
+  EXPECT_EQ(Trimmed(headless::RowText(2)), std::string(23, ' ') + "OMBPLAY.DAT Record Number: 1 of 3");
+  EXPECT_EQ(Trimmed(headless::RowText(4)), "  (1) Real Name    : Aldric Thorne");
+  EXPECT_EQ(headless::RowText(8, 36, 60), "(9) Gold Coins: 15,000   ");
 
   headless::Start();
   headless::Type("xq");
@@ -207,7 +207,8 @@ TEST_F(StartUp, TheConfigurationsFirstLineNamesTheDatabaseDirectory) {
     }
     EXPECT_EQ(editor::DatabaseDir, c.databaseDir);
     EXPECT_EQ(editor::DatabasePath, c.databaseDir + "OMBPLAY.DAT");
-    EXPECT_EQ(headless::RowText(1).rfind("Record:", 0) == 0, c.found) << headless::RowText(1);
+    EXPECT_EQ(headless::RowText(2).find("Record Number: 1 of 3") != std::string::npos, c.found)
+        << headless::RowText(2);
     EXPECT_EQ(dir_.Exists("ROVADOD.CFG"), c.config.has_value()) << "nothing is written";
     EXPECT_EQ(dir_.ReadFile("Casino/ombplay.dat"), database_);
   }
@@ -226,7 +227,8 @@ TEST_F(StartUp, ALeftoverIndexFileIsDeletedUnlessItIsReadOnly) {
   EXPECT_TRUE(result.waitingForInput);
   EXPECT_EQ(result.report, "");
   EXPECT_EQ(dir_.ReadFile("OMBPLAY.DAX"), "kept index");
-  EXPECT_EQ(Trimmed(headless::RowText(1)), "Record:        1 of 3") << "nothing is said about it";
+  EXPECT_NE(headless::RowText(2).find("Record Number: 1 of 3"), std::string::npos)
+      << "nothing is said about it";
   ExpectDatabaseUnchanged();
 }
 
