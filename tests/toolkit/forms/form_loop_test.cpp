@@ -98,8 +98,11 @@ void ChainOfFields(const std::vector<std::uint8_t>& next, const std::vector<bool
 }
 
 TEST_F(FormLoop, ANeighbourWalkThatFindsNoFieldToFocusStops) {
-  // 2 -> 3 -> 2: back at the first field visited.
+  // 2 -> 3 -> 2 and 2 -> 3 -> 4 -> 2: back at the first field visited.
   ChainOfFields({2, 3, 2}, {true, false, false});
+  EXPECT_EQ(FindNeighbour(kDirectionNext), 2);
+  DisposeFields();
+  ChainOfFields({2, 3, 4, 2}, {true, false, false, false});
   EXPECT_EQ(FindNeighbour(kDirectionNext), 2);
   DisposeFields();
 
@@ -240,13 +243,10 @@ TEST_F(FormLoop, ValidateAllAtFinishMovesFreelyThenStopsOnTheFirstFailingField) 
   headless::Key(Key::Tab);
   headless::Key(Key::F10);
   headless::Key(Key::Enter);  // the message box of field 2
-  std::uint8_t focusAfterFinish = 0;
-  SetKeyHook([&](std::uint16_t& key, std::uint8_t& field, std::uint8_t&) {
-    if (key == 27) focusAfterFinish = field;
-  });
   headless::Key(Key::Esc);
+  RecordFocus();
   EXPECT_EQ(RunForm(1), kCancelledCode);
-  EXPECT_EQ(focusAfterFinish, 2);
+  EXPECT_EQ(focus, (std::vector<int>{2, 3, 2, 3, 2, 2}));
   // Only field 2 was checked: not on the way, not field 3 after it.
   EXPECT_EQ(forms_test::Appearances("Error value must be in the range 0 to 10"), 1);
   EXPECT_EQ(forms_test::Appearances("Error value must be in the range 0 to 20"), 0);
