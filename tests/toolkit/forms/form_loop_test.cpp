@@ -427,6 +427,23 @@ TEST_F(FormLoop, AFormWithAWindowRunsModallyAndLeavesTheScreenAsItWas) {
   for (int i = 0; i < platform::kScreenCells; ++i) ASSERT_EQ(cells[i] >> 8, 0x1E);
 }
 
+TEST_F(FormLoop, AZoomedFormWindowIsDrawnAgain) {
+  forms_test::RecordScreensWhileWaiting();
+  std::string name = "Bob";
+  CreateFormWindow(20, 8, 50, 14, 7);
+  SetWindowKind(FormWindow(), 4);
+  AddNextField(1, 2, 2);
+  StringField(1, name, "*****");
+  headless::Key(Key::F5);  // zoom: the window's buffer is blank but for its frame
+  headless::Key(Key::Esc);
+  RunForm(1);
+  // Zoomed to the whole screen, the field's first cell is screen column 4, row 3.
+  bool redrawn = false;
+  for (const auto& screen : forms_test::SeenScreens())
+    redrawn = redrawn || screen.substr(2 * 81 + 3, 3) == "Bob";
+  EXPECT_TRUE(redrawn);
+}
+
 TEST_F(FormLoop, TheHelpKeyCallsHelpWithTheFormAndFieldNumbers) {
   static std::uint16_t context;
   static HelpInfo info;
