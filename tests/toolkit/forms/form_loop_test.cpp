@@ -432,15 +432,18 @@ TEST_F(FormLoop, AZoomedFormWindowIsDrawnAgain) {
   std::string name = "Bob";
   CreateFormWindow(20, 8, 50, 14, 7);
   SetWindowKind(FormWindow(), 4);
+  std::string other = "Ann";
   AddNextField(1, 2, 2);
   StringField(1, name, "*****");
+  AddLastField(2, 2, 3);
+  StringField(2, other, "*****");
   headless::Key(Key::F5);  // zoom: the window's buffer is blank but for its frame
   headless::Key(Key::Esc);
   RunForm(1);
-  // Zoomed to the whole screen, the field's first cell is screen column 4, row 3.
+  // Zoomed to the whole screen, field 2's first cell is screen column 4, row 4.
   bool redrawn = false;
   for (const auto& screen : forms_test::SeenScreens())
-    redrawn = redrawn || screen.substr(2 * 81 + 3, 3) == "Bob";
+    redrawn = redrawn || screen.substr(3 * 81 + 3, 3) == "Ann";
   EXPECT_TRUE(redrawn);
 }
 
