@@ -47,7 +47,7 @@ std::size_t QueuedKeys();
 // A mouse report: buttons held (bit 0 left, 1 right, 2 middle) and the cell
 // under the pointer, 1-based; clamped to the screen and the limits.
 void ApplyMouseReport(std::uint16_t buttons, int column, int row, std::uint16_t shift);
-// Counts reads of the mouse state (status or releases), so that a scripted
+// Counts reads of the mouse status (position and buttons), so that a scripted
 // report is known to have been seen before the next one is applied.
 std::uint64_t MouseReads();
 // What the presenter shows.

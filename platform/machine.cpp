@@ -182,8 +182,9 @@ MouseStatus MouseGetStatus() {
 MouseReleaseInfo MouseReleases(std::uint16_t button) {
   Machine& m = M();
   if (!m.backend->HasMouse() || button > 2) return {};
+  // Release counts alone do not show the buttons held, so they do not count
+  // as the program having seen the last report.
   m.backend->Poll();
-  ++m.mouseReads;
   ButtonReleases& r = m.releases[button];
   MouseReleaseInfo info{r.count, r.x, r.y};
   r.count = 0;

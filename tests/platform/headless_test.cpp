@@ -76,3 +76,21 @@ TEST(Console, WritesWrapAndScrollInTheCurrentAttribute) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Headless, ReleaseCountsDoNotSwallowTheNextScriptedClick) {
+  headless::Start();
+  headless::Click(3, 3);
+  headless::Click(3, 3);
+  EXPECT_EQ(platform::MouseGetStatus().buttons, 1);  // first press
+  EXPECT_EQ(platform::MouseGetStatus().buttons, 0);  // first release
+  // Discarding the release counts, as a wait for release does, must leave the
+  // second click for the program's next look at the buttons.
+  platform::MouseReleases(0);
+  platform::MouseReleases(1);
+  EXPECT_EQ(platform::MouseGetStatus().buttons, 1);
+  EXPECT_EQ(platform::MouseGetStatus().buttons, 0);
+}
+
+}  // namespace

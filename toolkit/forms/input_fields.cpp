@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "toolkit/screen/compositor.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/mouse.h"
 #include "toolkit/screen/strings.h"
@@ -406,6 +407,7 @@ void MaskedField::ClickInField() {
         placed = true;
         FirstKey = false;
         Draw(kDrawFocused);
+        if (ActiveForm && ActiveForm->Window != 0) RefreshScreen();
       }
     }
     platform::IdleWait();

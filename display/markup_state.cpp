@@ -1,0 +1,7 @@
+#include "display/markup_state.h"
+
+namespace display {
+
+bool BacktickTranslation = false;
+
+}  // namespace display

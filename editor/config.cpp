@@ -1,0 +1,28 @@
+#include "editor/config.h"
+
+#include "display/utils.h"
+#include "editor/state.h"
+#include "platform/dos.h"
+
+namespace editor {
+
+namespace dos = platform::dos;
+
+void ReadConfig() {
+  if (!display::FileExists(kConfigFileName)) {
+    // FIRST-RUN SET-UP: RunFirstTimeSetup() goes here once the prompt
+    // dialogs exist; until then a missing file is an empty configuration.
+    DatabaseDir.clear();
+    return;
+  }
+  dos::TextFile file;
+  dos::OpenTextForReading(file, kConfigFileName);
+  dos::CheckLastFileOperation();
+  dos::ReadTextLine(file, DatabaseDir, kMaxPathText);
+  dos::CheckLastFileOperation();
+  dos::CloseTextFile(file);
+  dos::CheckLastFileOperation();
+  DatabaseDir = display::UpperCase(DatabaseDir);
+}
+
+}  // namespace editor

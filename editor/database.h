@@ -1,0 +1,75 @@
+// OMBPLAY.DAT: fixed-length 86-byte player records, read and written one at
+// a time, the file opened, locked and closed around every transfer.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace editor {
+
+constexpr std::size_t kRecordSize = 86;
+constexpr std::size_t kRealNameCapacity = 50;
+constexpr std::size_t kGameNameCapacity = 20;
+
+using RecordBytes = std::array<std::uint8_t, kRecordSize>;
+
+// One player. The two names are the texts as the editor sees and edits them;
+// the raw field bytes (length byte, then every character byte) are kept as
+// read, so that the bytes behind a shorter text, and a field that is not
+// edited, go back to the file exactly as they came.
+struct PlayerRecord {
+  std::string RealName;  // at most kRealNameCapacity characters
+  std::string GameName;  // at most kGameNameCapacity characters
+  std::uint8_t PlayerNumber = 0;
+  std::uint8_t VisitsToday = 0;
+  std::int16_t KidsSold = 0;
+  std::int16_t Gems = 0;
+  std::int16_t Defense = 0;
+  std::int16_t Strength = 0;
+  std::int32_t Gold = 0;
+
+  std::array<std::uint8_t, kRealNameCapacity + 1> RealNameBytes{};
+  std::array<std::uint8_t, kGameNameCapacity + 1> GameNameBytes{};
+};
+
+// Offsets of the fields within a record.
+namespace offset {
+constexpr std::size_t RealName = 0;
+constexpr std::size_t GameName = 51;
+constexpr std::size_t PlayerNumber = 72;
+constexpr std::size_t VisitsToday = 73;
+constexpr std::size_t KidsSold = 74;
+constexpr std::size_t Gems = 76;
+constexpr std::size_t Defense = 78;
+constexpr std::size_t Strength = 80;
+constexpr std::size_t Gold = 82;
+}  // namespace offset
+
+// The record as stored: little-endian integers, counted strings. A name
+// field whose text was not changed is written with its bytes as read; a
+// changed one gets the new length byte and text over the bytes as read.
+RecordBytes SerialiseRecord(const PlayerRecord& record);
+// A length byte beyond the capacity gives the first capacity characters.
+PlayerRecord ParseRecord(const RecordBytes& bytes);
+
+// The record at CurrentRecordIndex: shown on the screen, changed by the
+// field editors.
+extern PlayerRecord CurrentPlayer;
+// The name search's reading buffer.
+extern PlayerRecord SearchPlayer;
+
+// Clears both records.
+void InitDatabase();
+
+// Each forms DatabasePath afresh and moves one record between memory and
+// the file; any file failure ends the program with the run-time error
+// report.
+void LoadCurrentRecord();
+void SaveCurrentRecord();
+void LoadSearchRecord(std::uint16_t recordNumber);
+// Whole records in the file, at most 65,535; 1 when the file does not exist.
+std::uint16_t CountRecords();
+
+}  // namespace editor

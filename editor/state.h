@@ -1,0 +1,32 @@
+// The editor's program-wide state: what the command line and ROVADOD.CFG
+// decide at start-up, and which record is current.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace editor {
+
+// True when the program was started with /DEBUG: the player number may be
+// edited.
+extern bool DebugMode;
+// The record shown and edited, counted from 0. Sixteen bits wide so that
+// every record of a database of up to 65,535 records can be reached.
+extern std::uint16_t CurrentRecordIndex;
+// The first line of ROVADOD.CFG, upper-cased, at most 255 characters.
+extern std::string DatabaseDir;
+// DatabaseDir followed by OMBPLAY.DAT, upper-cased.
+extern std::string DatabasePath;
+// The program's version as shown on its screens.
+extern const std::string VersionText;
+
+constexpr std::size_t kMaxPathText = 255;
+
+// The database file in a directory as the configuration gives it: the
+// directory upper-cased with OMBPLAY.DAT appended directly.
+std::string DatabasePathFor(const std::string& directory);
+
+// Sets every variable above to its start-up value.
+void InitEditorState();
+
+}  // namespace editor

@@ -1,0 +1,138 @@
+// DOS file and process services on the host's file system. DOS names are
+// mapped onto host paths: \ and / both separate, a leading separator is an
+// absolute host path, a drive X: is the directory named by the environment
+// variable ROVADOD_DRIVE_X (an unmapped drive does not exist), and every
+// component is found without regard to letter case, an exact match first.
+//
+// Each operation returns its DOS error number (0 = done) and remembers it
+// with the operation, the name as given and a plain-words account naming the
+// host path; CheckLastFileOperation turns a failure into the run-time error
+// report, as the DOS run time does after every checked file operation.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform::dos {
+
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kNoMoreFiles = 18;
+constexpr int kReadError = 100;
+constexpr int kWriteError = 101;
+constexpr int kFileNotOpen = 103;
+
+// Directory entry attributes.
+constexpr std::uint8_t kReadOnly = 0x01;
+constexpr std::uint8_t kHidden = 0x02;
+constexpr std::uint8_t kSystem = 0x04;
+constexpr std::uint8_t kVolumeLabel = 0x08;
+constexpr std::uint8_t kDirectory = 0x10;
+constexpr std::uint8_t kArchive = 0x20;
+constexpr std::uint8_t kAnyEntry = 0x3F;
+
+// Open-mode byte: access in bits 0-2, sharing in bits 4-6.
+constexpr std::uint8_t kReadAccess = 0;
+constexpr std::uint8_t kWriteAccess = 1;
+constexpr std::uint8_t kReadWriteAccess = 2;
+constexpr std::uint8_t kDenyAll = 0x10;
+constexpr std::uint8_t kDenyWrite = 0x20;
+constexpr std::uint8_t kDenyRead = 0x30;
+constexpr std::uint8_t kDenyNone = 0x40;
+constexpr std::uint8_t kDefaultOpenMode = kReadWriteAccess;
+
+// Closes every file still open, forgets the last result, sets the open mode
+// to its default and clears the fault seam.
+void InitDosServices();
+
+// ---- Names and directory search -------------------------------------------
+
+struct FoundEntry {
+  std::string name;  // as the host directory holds it
+  std::uint8_t attributes = 0;
+  std::uint64_t size = 0;
+};
+
+// The first entry that matches the name (the last component may hold * and
+// ? as on DOS, case-blind) and the attribute mask: normal files always
+// match, hidden (dot-files) and directories only when the mask holds their
+// bit. 0 and the entry, or 2, 3 or 18 when nothing matches.
+int FindFirst(const std::string& name, std::uint8_t mask, FoundEntry* found = nullptr);
+
+// The host path a name stands for: the existing entry, or, when the last
+// component is missing, the path a created file would get. nullopt when a
+// directory on the way or the drive does not exist.
+std::optional<std::string> HostPath(const std::string& name);
+
+// Deletes a file: 0, or the failure (2, 3, 5) as a result only.
+int DeleteFile(const std::string& name);
+
+// ---- Record files ----------------------------------------------------------
+
+// The open mode that the next OpenRecordFile uses.
+void SetOpenMode(std::uint8_t mode);
+std::uint8_t OpenMode();
+
+struct RecordFile {
+  int handle = -1;
+};
+
+// Opens an existing file (never creates it) with the open mode in force.
+// When the sharing mode denies others reading and writing, the whole file is
+// locked; a file held by another process is tried three more times, 100 ms
+// apart, then the open fails with 5.
+int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t recordSize);
+int SeekRecord(RecordFile& file, std::uint32_t record);
+// One record at the current position, which then moves on by one. A record
+// not wholly in the file is error 100; a short or refused write is 101.
+int ReadRecord(RecordFile& file, std::uint8_t* record);
+int WriteRecord(RecordFile& file, const std::uint8_t* record);
+// As WriteRecord, but only over a record wholly in the file: a file that
+// others may have shortened meanwhile is never extended (error 100).
+int OverwriteRecord(RecordFile& file, const std::uint8_t* record);
+// The file size in whole records.
+int RecordFileSize(RecordFile& file, std::uint32_t& records);
+// Releases the lock and closes.
+int CloseRecordFile(RecordFile& file);
+
+// ---- Text files --------------------------------------------------------------
+
+struct TextFile {
+  int handle = -1;
+};
+
+int OpenTextForReading(TextFile& file, const std::string& name);
+// Created empty (an existing file is emptied).
+int CreateTextFile(TextFile& file, const std::string& name);
+// An existing file, written at its end (over a final Ctrl+Z).
+int OpenTextForAppending(TextFile& file, const std::string& name);
+// One line into a counted string of the given capacity; the rest of the
+// line is skipped. A line ends at CR LF, LF or CR; Ctrl+Z ends the file. At
+// the end of the file the line is empty.
+int ReadTextLine(TextFile& file, std::string& line, std::size_t capacity = 255);
+// True at the end of the file or at a Ctrl+Z.
+bool TextAtEnd(TextFile& file);
+// The line followed by CR LF.
+int WriteTextLine(TextFile& file, const std::string& line);
+int CloseTextFile(TextFile& file);
+
+// ---- Results -------------------------------------------------------------------
+
+// The result of the last file operation (0 = done).
+int LastFileResult();
+// Ends the program with the run-time error report when the last file
+// operation failed: "Runtime error N at open C:\BBS\OMBPLAY.DAT." and a line
+// naming the host path. Files still open are closed first, as DOS does when
+// a program ends.
+void CheckLastFileOperation();
+
+// ---- Fault seam for tests ---------------------------------------------------------
+
+// The write that comes after `after` more successful writes (record or
+// text) is refused as a full disk would refuse it.
+void FailNextWrite(unsigned after = 0);
+
+}  // namespace platform::dos

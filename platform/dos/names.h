@@ -1,0 +1,35 @@
+// How DOS names become host paths, shared by the directory search and the
+// file services.
+#pragma once
+
+#include <string>
+#include <sys/stat.h>
+
+namespace platform::dos {
+
+struct Resolution {
+  int error = 0;          // 0, or 3 when the drive or a directory is missing
+  std::string reason;     // in plain words, when error is set
+  std::string directory;  // host directory that holds the last component
+  std::string last;       // the last component as given
+  std::string host;       // the entry found, or the path a new file would get
+  bool exists = false;
+  bool wildcard = false;  // the last component holds * or ?
+};
+
+Resolution Resolve(const std::string& name);
+
+// DOS wildcard match of one name, case-blind.
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+// Case-blind as DOS compares names: a-z and A-Z are the same.
+bool SameName(const std::string& a, const std::string& b);
+
+// The read-only attribute: no write permission, for anyone or for us.
+bool IsReadOnly(const struct stat& st, const std::string& host);
+
+// The DOS error number for a host errno; fallback for those DOS has no
+// counterpart for.
+int ErrorFromErrno(int err, int fallback);
+
+}  // namespace platform::dos

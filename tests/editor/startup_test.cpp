@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include "editor/database.h"
+#include "editor/state.h"
+#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "tests/support/temp_dir.h"
+#include "tools/sample/sample_players.h"
+
+namespace {
+
+using testsupport::DatabaseBytes;
+using testsupport::RunProgram;
+using testsupport::ScopedEnv;
+using testsupport::TempDir;
+
+std::string Trimmed(std::string row) {
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+class StartUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Start();
+    database_ = DatabaseBytes(sample::SamplePlayers(3), std::string(40, '\x7F'));
+  }
+  void WriteDatabase() { dir_.WriteFile("OMBPLAY.DAT", database_); }
+  void ExpectDatabaseUnchanged() { EXPECT_EQ(dir_.ReadFile("OMBPLAY.DAT"), database_); }
+
+  TempDir dir_;
+  ScopedEnv noDrive_{"ROVADOD_DRIVE_C", std::nullopt};
+  std::string database_;
+};
+
+TEST_F(StartUp, AMissingDatabaseShowsTheNoticeForThreeSecondsAndEndsWithZero) {
+  dir_.WriteFile("ROVADOD.CFG", "c:\\bbs\\casino\r\n");
+  // Something on the screen before the start: the notice starts on a cleared one.
+  platform::VideoMemory()[30 * 80] = 0x1F41;
+  auto result = RunProgram();
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.report, "");
+  const char* const lines[] = {
+      "",
+      "  ERROR:  ROVADOD could not locate the Ombervale's",
+      "  OMBPLAY.DAT file, which is REQUIRED for you to edit",
+      "  the IGM's database records.",
+      "",
+      "  ROVADOD looked for this file, which was not found:",
+      "    C:\\BBS\\CASINOOMBPLAY.DAT",
+      "",
+      "  Terminating ROVADOD after 3 seconds delay.",
+  };
+  for (int row = 1; row <= 25; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Trimmed(headless::RowText(row)), row <= 9 ? lines[row - 1] : "");
+  }
+  EXPECT_GE(headless::NowMs(), 3000u);
+  EXPECT_LT(headless::NowMs(), 3100u);
+  EXPECT_TRUE(platform::ScreenKeptAfterExit());
+  EXPECT_EQ(editor::DatabasePath, "C:\\BBS\\CASINOOMBPLAY.DAT");
+  EXPECT_FALSE(dir_.Exists("OMBPLAY.DAT"));
+}
+
+TEST_F(StartUp, TheDatabaseIsLoadedAndShownUntilQ) {
+  WriteDatabase();
+  headless::Type("x");
+  auto shown = RunProgram();
+  ASSERT_TRUE(shown.waitingForInput);
+  EXPECT_EQ(Trimmed(headless::RowText(1)), "Record:        1 of 3");
+  EXPECT_EQ(Trimmed(headless::RowText(2)), "Real name:     `!Aldric `0Thorne");
+  EXPECT_EQ(Trimmed(headless::RowText(10)), "Gold:          15,000");
+
+  headless::Start();
+  headless::Type("xq");
+  auto result = RunProgram();
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.report, "");
+  EXPECT_EQ(headless::PendingSteps(), 0u);
+  EXPECT_FALSE(platform::ScreenKeptAfterExit());
+  ExpectDatabaseUnchanged();
+}
+
+TEST_F(StartUp, TheDebugSwitchCountsOnlyAsTheWholeFirstArgumentInAnyCase) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool debug;
+  } cases[] = {
+      {{}, false},
+      {{"/DEBUG"}, true},
+      {{"/debug"}, true},
+      {{"/DeBuG", "more"}, true},
+      {{"/DEBUGX"}, false},
+      {{"/DEBU"}, false},
+      {{"-DEBUG"}, false},
+      {{"\\DEBUG"}, false},
+      {{" /DEBUG"}, false},
+      {{"x", "/DEBUG"}, false},
+      {{""}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    headless::Start();
+    editor::DebugMode = !c.debug;
+    auto result = RunProgram(c.arguments);  // no database: the notice, then the end
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(editor::DebugMode, c.debug);
+  }
+}
+
+TEST_F(StartUp, FileFailuresEndWithTheRunTimeErrorAndLeaveTheDatabaseAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(TempDir&, const std::string&)> prepare;
+    int code;
+    const char* place;
+  } cases[] = {
+      {"an empty database", [](TempDir& d, const std::string&) { d.WriteFile("OMBPLAY.DAT", ""); }, 100,
+       "read OMBPLAY.DAT"},
+      {"a read-only database",
+       [](TempDir& d, const std::string& db) {
+         d.WriteFile("OMBPLAY.DAT", db);
+         d.MakeReadOnly("OMBPLAY.DAT");
+       },
+       5, "open OMBPLAY.DAT"},
+      {"a directory for the database", [](TempDir& d, const std::string&) { d.MakeDir("OMBPLAY.DAT"); }, 5,
+       "open OMBPLAY.DAT"},
+      {"a directory for the configuration",
+       [](TempDir& d, const std::string& db) {
+         d.WriteFile("OMBPLAY.DAT", db);
+         d.MakeDir("ROVADOD.CFG");
+       },
+       5, "open ROVADOD.CFG"},
+      {"a directory for the censor list",
+       [](TempDir& d, const std::string& db) {
+         d.WriteFile("OMBPLAY.DAT", db);
+         d.MakeDir("censor.dat");
+       },
+       5, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    headless::Start();
+    c.prepare(dir, database_);
+    std::string before = dir.ReadFile("OMBPLAY.DAT");
+    auto result = RunProgram();
+    EXPECT_EQ(result.code, c.code);
+    std::string expected = "Runtime error " + std::to_string(c.code) + " at " +
+                           (c.place ? c.place : "open " + dir.Path() + "/censor.dat") + ".";
+    EXPECT_EQ(result.report.substr(0, result.report.find('\n')), expected) << result.report;
+    EXPECT_NE(result.report.find(dir.Path()), std::string::npos) << "the detail names the host path";
+    EXPECT_EQ(dir.ReadFile("OMBPLAY.DAT"), before);
+  }
+}
+
+TEST_F(StartUp, ACensorListThatCannotBeReadEndsTheProgramBeforeTheScreenIsCleared) {
+  WriteDatabase();
+  dir_.MakeDir("censor.dat");
+  platform::VideoMemory()[0] = 0x1F41;
+  EXPECT_EQ(RunProgram().code, 5);
+  EXPECT_EQ(headless::CharAt(1, 1), 'A');
+}
+
+TEST_F(StartUp, ADatabaseHeldByAnotherProgramIsDeniedAfterTheRetries) {
+  WriteDatabase();
+  testsupport::LockHolder holder(dir_.HostPath("OMBPLAY.DAT"));
+  ASSERT_TRUE(holder.Holding());
+  auto result = RunProgram();
+  EXPECT_EQ(result.code, 5);
+  EXPECT_EQ(result.report.rfind("Runtime error 5 at open OMBPLAY.DAT.\n", 0), 0u) << result.report;
+  EXPECT_GE(headless::NowMs(), 300u);
+  ExpectDatabaseUnchanged();
+}
+
+TEST_F(StartUp, TheConfigurationsFirstLineNamesTheDatabaseDirectory) {
+  dir_.MakeDir("Casino");
+  dir_.WriteFile("Casino/ombplay.dat", database_);
+  std::string longLine = std::string(300, 'z');
+  struct Case {
+    const char* what;
+    std::optional<std::string> config;
+    std::string databaseDir;
+    bool found;
+  } cases[] = {
+      {"missing: an empty configuration", std::nullopt, "", false},
+      {"empty", "", "", false},
+      {"CR LF", "casino\\\r\nignored\\\r\n", "CASINO\\", true},
+      {"LF line ends", "casino/\nignored\\\n", "CASINO/", true},
+      {"no final line end", "casino\\", "CASINO\\", true},
+      {"a lone CR", "casino\\\rignored", "CASINO\\", true},
+      {"no trailing backslash", "casino", "CASINO", false},
+      {"a line of 300 characters", longLine + "\r\n", std::string(255, 'Z'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    headless::Start();
+    if (c.config)
+      dir_.WriteFile("ROVADOD.CFG", *c.config);
+    else
+      std::remove(dir_.HostPath("ROVADOD.CFG").c_str());
+    auto result = RunProgram();
+    EXPECT_EQ(result.waitingForInput, c.found);
+    if (!c.found) {
+      EXPECT_EQ(result.code, 0) << result.report;
+    }
+    EXPECT_EQ(editor::DatabaseDir, c.databaseDir);
+    EXPECT_EQ(editor::DatabasePath, c.databaseDir + "OMBPLAY.DAT");
+    EXPECT_EQ(headless::RowText(1).rfind("Record:", 0) == 0, c.found) << headless::RowText(1);
+    EXPECT_EQ(dir_.Exists("ROVADOD.CFG"), c.config.has_value()) << "nothing is written";
+    EXPECT_EQ(dir_.ReadFile("Casino/ombplay.dat"), database_);
+  }
+}
+
+TEST_F(StartUp, ALeftoverIndexFileIsDeletedUnlessItIsReadOnly) {
+  dir_.WriteFile("ombplay.dax", "old index");
+  EXPECT_EQ(RunProgram().code, 0);  // deleted though the database is then not found
+  EXPECT_FALSE(dir_.Exists("ombplay.dax"));
+
+  headless::Start();
+  WriteDatabase();
+  dir_.WriteFile("OMBPLAY.DAX", "kept index");
+  dir_.MakeReadOnly("OMBPLAY.DAX");
+  auto result = RunProgram();
+  EXPECT_TRUE(result.waitingForInput);
+  EXPECT_EQ(result.report, "");
+  EXPECT_EQ(dir_.ReadFile("OMBPLAY.DAX"), "kept index");
+  EXPECT_EQ(Trimmed(headless::RowText(1)), "Record:        1 of 3") << "nothing is said about it";
+  ExpectDatabaseUnchanged();
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/dos.h"
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace dos = platform::dos;
+using testsupport::TempDir;
+
+constexpr std::uint8_t kExclusive = dos::kReadWriteAccess | dos::kDenyAll;
+
+class DosFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Start();
+    dos::InitDosServices();
+  }
+  void TearDown() override { dos::InitDosServices(); }
+  TempDir dir_;
+};
+
+std::string Block(char fill, std::size_t size) { return std::string(size, fill); }
+
+TEST_F(DosFiles, RecordsMoveWholeAtTheirPlaceAndTheSizeCountsWholeRecords) {
+  dir_.WriteFile("data.dat", Block('a', 4) + Block('b', 4) + Block('c', 4) + "zz");
+  dos::SetOpenMode(kExclusive);
+  dos::RecordFile f;
+  ASSERT_EQ(dos::OpenRecordFile(f, "DATA.DAT", 4), 0);
+  std::uint32_t records = 0;
+  ASSERT_EQ(dos::RecordFileSize(f, records), 0);
+  EXPECT_EQ(records, 3u);
+  std::array<std::uint8_t, 4> buf{};
+  ASSERT_EQ(dos::SeekRecord(f, 1), 0);
+  ASSERT_EQ(dos::ReadRecord(f, buf.data()), 0);
+  EXPECT_EQ(std::string(buf.begin(), buf.end()), "bbbb");
+  ASSERT_EQ(dos::ReadRecord(f, buf.data()), 0);  // the position moved on
+  EXPECT_EQ(std::string(buf.begin(), buf.end()), "cccc");
+  EXPECT_EQ(dos::ReadRecord(f, buf.data()), dos::kReadError);  // only 2 bytes left
+  const std::array<std::uint8_t, 4> xs{'x', 'x', 'x', 'x'};
+  ASSERT_EQ(dos::SeekRecord(f, 0), 0);
+  ASSERT_EQ(dos::WriteRecord(f, xs.data()), 0);
+  ASSERT_EQ(dos::CloseRecordFile(f), 0);
+  EXPECT_EQ(dir_.ReadFile("data.dat"), "xxxx" + Block('b', 4) + Block('c', 4) + "zz");
+  EXPECT_EQ(dos::ReadRecord(f, buf.data()), dos::kFileNotOpen);
+}
+
+TEST_F(DosFiles, OpeningFailsWithTheDosNumberAndNeverCreatesTheFile) {
+  dir_.WriteFile("ro.dat", "1234");
+  dir_.MakeReadOnly("ro.dat");
+  dir_.MakeDir("folder.dat");
+  struct Case {
+    const char* name;
+    std::uint8_t mode;
+    int result;
+  } cases[] = {
+      {"MISSING.DAT", kExclusive, dos::kFileNotFound},
+      {"NODIR\\MISSING.DAT", kExclusive, dos::kPathNotFound},
+      {"RO.DAT", kExclusive, dos::kAccessDenied},
+      {"RO.DAT", dos::kReadAccess | dos::kDenyAll, 0},
+      {"FOLDER.DAT", kExclusive, dos::kAccessDenied},
+      {"*.DAT", kExclusive, dos::kFileNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos::SetOpenMode(c.mode);
+    dos::RecordFile f;
+    EXPECT_EQ(dos::OpenRecordFile(f, c.name, 4), c.result);
+    EXPECT_EQ(dos::LastFileResult(), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(dos::CloseRecordFile(f), 0);
+    }
+  }
+  EXPECT_FALSE(dir_.Exists("MISSING.DAT"));
+  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"folder.dat", "ro.dat"}));
+}
+
+TEST_F(DosFiles, AFileHeldByAnotherProcessIsTriedThreeMoreTimesThenDenied) {
+  dir_.WriteFile("held.dat", Block('h', 8));
+  testsupport::LockHolder holder(dir_.HostPath("held.dat"));
+  ASSERT_TRUE(holder.Holding());
+  dos::SetOpenMode(kExclusive);
+  dos::RecordFile f;
+  auto before = headless::NowMs();
+  EXPECT_EQ(dos::OpenRecordFile(f, "HELD.DAT", 4), dos::kAccessDenied);
+  EXPECT_EQ(headless::NowMs() - before, 300u);
+  // Without the deny-all sharing mode nothing is locked, so nothing waits.
+  dos::SetOpenMode(dos::kReadWriteAccess | dos::kDenyNone);
+  before = headless::NowMs();
+  ASSERT_EQ(dos::OpenRecordFile(f, "HELD.DAT", 4), 0);
+  EXPECT_EQ(headless::NowMs(), before);
+  EXPECT_EQ(dos::CloseRecordFile(f), 0);
+}
+
+TEST_F(DosFiles, TheLockIsHeldFromOpenUntilClose) {
+  dir_.WriteFile("mine.dat", Block('m', 8));
+  dos::SetOpenMode(kExclusive);
+  dos::RecordFile f;
+  ASSERT_EQ(dos::OpenRecordFile(f, "MINE.DAT", 4), 0);
+  EXPECT_FALSE(testsupport::OtherProcessCanLock(dir_.HostPath("mine.dat")));
+  ASSERT_EQ(dos::CloseRecordFile(f), 0);
+  EXPECT_TRUE(testsupport::OtherProcessCanLock(dir_.HostPath("mine.dat")));
+}
+
+TEST_F(DosFiles, TheFaultSeamRefusesTheChosenWriteAndLeavesTheFileAsItWas) {
+  dir_.WriteFile("data.dat", Block('a', 8));
+  dos::SetOpenMode(kExclusive);
+  dos::RecordFile f;
+  ASSERT_EQ(dos::OpenRecordFile(f, "DATA.DAT", 4), 0);
+  const std::array<std::uint8_t, 4> xs{'x', 'x', 'x', 'x'};
+  dos::FailNextWrite(1);
+  EXPECT_EQ(dos::WriteRecord(f, xs.data()), 0);
+  EXPECT_EQ(dos::WriteRecord(f, xs.data()), dos::kWriteError);
+  ASSERT_EQ(dos::CloseRecordFile(f), 0);
+  EXPECT_EQ(dir_.ReadFile("data.dat"), "xxxx" + Block('a', 4));
+}
+
+TEST_F(DosFiles, WritingAFileOpenedForReadingIsDenied) {
+  dir_.WriteFile("data.dat", Block('a', 4));
+  dos::SetOpenMode(dos::kReadAccess);
+  dos::RecordFile f;
+  ASSERT_EQ(dos::OpenRecordFile(f, "DATA.DAT", 4), 0);
+  const std::array<std::uint8_t, 4> xs{'x', 'x', 'x', 'x'};
+  EXPECT_EQ(dos::WriteRecord(f, xs.data()), dos::kAccessDenied);
+  ASSERT_EQ(dos::CloseRecordFile(f), 0);
+  EXPECT_EQ(dir_.ReadFile("data.dat"), Block('a', 4));
+}
+
+std::vector<std::string> ReadAllLines(const std::string& name, std::size_t capacity) {
+  dos::TextFile f;
+  EXPECT_EQ(dos::OpenTextForReading(f, name), 0);
+  std::vector<std::string> lines;
+  while (!dos::TextAtEnd(f)) {
+    std::string line;
+    EXPECT_EQ(dos::ReadTextLine(f, line, capacity), 0);
+    lines.push_back(line);
+  }
+  EXPECT_EQ(dos::CloseTextFile(f), 0);
+  return lines;
+}
+
+TEST_F(DosFiles, TextLinesEndAtCrLfLfOrCrAndCtrlZEndsTheFile) {
+  struct Case {
+    std::string content;
+    std::size_t capacity;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"one\r\ntwo\r\n", 255, {"one", "two"}},
+      {"one\ntwo", 255, {"one", "two"}},
+      {"one\rtwo\r\rfour", 255, {"one", "two", "", "four"}},
+      {"one\r\n\x1a" "after the end\r\n", 255, {"one"}},
+      {"abc\x1a", 255, {"abc"}},
+      {"longer than ten\r\nshort\r\n", 10, {"longer tha", "short"}},
+      {"", 255, {}},
+      {"\r\n", 255, {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.content));
+    dir_.WriteFile("lines.txt", c.content);
+    EXPECT_EQ(ReadAllLines("LINES.TXT", c.capacity), c.lines);
+  }
+}
+
+TEST_F(DosFiles, AReadAtTheEndGivesAnEmptyLine) {
+  dir_.WriteFile("one.txt", "only");
+  dos::TextFile f;
+  ASSERT_EQ(dos::OpenTextForReading(f, "ONE.TXT"), 0);
+  std::string line;
+  ASSERT_EQ(dos::ReadTextLine(f, line), 0);
+  EXPECT_EQ(line, "only");
+  EXPECT_TRUE(dos::TextAtEnd(f));
+  line = "stale";
+  EXPECT_EQ(dos::ReadTextLine(f, line), 0);
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(dos::CloseTextFile(f), 0);
+}
+
+TEST_F(DosFiles, WrittenLinesEndCrLfAndAppendingGoesOverAFinalCtrlZ) {
+  dos::TextFile f;
+  ASSERT_EQ(dos::CreateTextFile(f, "out.txt"), 0);
+  ASSERT_EQ(dos::WriteTextLine(f, "first"), 0);
+  ASSERT_EQ(dos::CloseTextFile(f), 0);
+  EXPECT_EQ(dir_.ReadFile("out.txt"), "first\r\n");
+
+  dir_.WriteFile("old.txt", "kept\r\n\x1a");
+  ASSERT_EQ(dos::OpenTextForAppending(f, "OLD.TXT"), 0);
+  ASSERT_EQ(dos::WriteTextLine(f, "added"), 0);
+  ASSERT_EQ(dos::CloseTextFile(f), 0);
+  EXPECT_EQ(dir_.ReadFile("old.txt"), "kept\r\nadded\r\n");
+
+  ASSERT_EQ(dos::CreateTextFile(f, "OLD.TXT"), 0);  // emptied, same entry
+  ASSERT_EQ(dos::CloseTextFile(f), 0);
+  EXPECT_EQ(dir_.ReadFile("old.txt"), "");
+  EXPECT_EQ(dos::OpenTextForAppending(f, "NEW.TXT"), dos::kFileNotFound);
+  EXPECT_FALSE(dir_.Exists("NEW.TXT"));
+}
+
+TEST_F(DosFiles, TextFilesThatCannotBeUsedFailWithTheDosNumber) {
+  dir_.MakeDir("folder.txt");
+  dir_.WriteFile("ro.txt", "r");
+  dir_.MakeReadOnly("ro.txt");
+  dos::TextFile f;
+  EXPECT_EQ(dos::OpenTextForReading(f, "FOLDER.TXT"), dos::kAccessDenied);
+  EXPECT_EQ(dos::OpenTextForReading(f, "MISSING.TXT"), dos::kFileNotFound);
+  EXPECT_EQ(dos::CreateTextFile(f, "FOLDER.TXT"), dos::kAccessDenied);
+  EXPECT_EQ(dos::CreateTextFile(f, "RO.TXT"), dos::kAccessDenied);
+  EXPECT_EQ(dos::OpenTextForAppending(f, "RO.TXT"), dos::kAccessDenied);
+  EXPECT_EQ(dir_.ReadFile("ro.txt"), "r");
+  std::string line;
+  EXPECT_EQ(dos::ReadTextLine(f, line), dos::kFileNotOpen);
+  dos::FailNextWrite();
+  ASSERT_EQ(dos::CreateTextFile(f, "full.txt"), 0);
+  EXPECT_EQ(dos::WriteTextLine(f, "lost"), dos::kWriteError);
+  EXPECT_EQ(dos::CloseTextFile(f), 0);
+  EXPECT_EQ(dir_.ReadFile("full.txt"), "");
+}
+
+TEST_F(DosFiles, TheCheckEndsTheProgramWithTheReportAndClosesWhatIsOpen) {
+  dir_.WriteFile("mine.dat", Block('m', 8));
+  dos::SetOpenMode(kExclusive);
+  dos::RecordFile held;
+  ASSERT_EQ(dos::OpenRecordFile(held, "MINE.DAT", 4), 0);
+  dos::CheckLastFileOperation();  // the last operation was done: nothing happens
+
+  testsupport::ScopedEnv unmapped("ROVADOD_DRIVE_C", std::nullopt);
+  dos::RecordFile missing;
+  dos::OpenRecordFile(missing, "C:\\BBS\\OMBPLAY.DAT", 86);
+  try {
+    dos::CheckLastFileOperation();
+    FAIL() << "the check did not end the program";
+  } catch (const platform::ProgramEnded& ended) {
+    EXPECT_EQ(ended.code, dos::kPathNotFound);
+  }
+  const std::string& report = platform::LastRunTimeErrorReport();
+  EXPECT_EQ(report.substr(0, report.find('\n')), "Runtime error 3 at open C:\\BBS\\OMBPLAY.DAT.");
+  EXPECT_NE(report.find("ROVADOD_DRIVE_C"), std::string::npos) << report;
+  EXPECT_TRUE(testsupport::OtherProcessCanLock(dir_.HostPath("mine.dat")));
+}
+
+TEST_F(DosFiles, TheReportNamesTheHostPath) {
+  dir_.WriteFile("short.dat", "ab");
+  dos::SetOpenMode(kExclusive);
+  dos::RecordFile f;
+  ASSERT_EQ(dos::OpenRecordFile(f, "short.dat", 86), 0);
+  dos::ReadRecord(f, std::array<std::uint8_t, 86>{}.data());
+  EXPECT_THROW(dos::CheckLastFileOperation(), platform::ProgramEnded);
+  const std::string& report = platform::LastRunTimeErrorReport();
+  EXPECT_EQ(report.substr(0, report.find('\n')), "Runtime error 100 at read short.dat.");
+  EXPECT_NE(report.find(dir_.HostPath("short.dat")), std::string::npos) << report;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DosFiles, OverwritingNeverExtendsTheFileWhereAPlainWriteWould) {
+  dir_.WriteFile("data.dat", Block('a', 4) + "bb");
+  dos::SetOpenMode(kExclusive);
+  dos::RecordFile f;
+  ASSERT_EQ(dos::OpenRecordFile(f, "DATA.DAT", 4), 0);
+  const std::array<std::uint8_t, 4> xs{'x', 'x', 'x', 'x'};
+  ASSERT_EQ(dos::SeekRecord(f, 1), 0);
+  EXPECT_EQ(dos::OverwriteRecord(f, xs.data()), dos::kReadError);
+  EXPECT_EQ(dir_.ReadFile("data.dat"), Block('a', 4) + "bb");
+  ASSERT_EQ(dos::SeekRecord(f, 0), 0);
+  EXPECT_EQ(dos::OverwriteRecord(f, xs.data()), 0);
+  EXPECT_EQ(dos::WriteRecord(f, xs.data()), 0);  // over the partial record and beyond
+  ASSERT_EQ(dos::CloseRecordFile(f), 0);
+  EXPECT_EQ(dir_.ReadFile("data.dat"), "xxxxxxxx");
+}
+
+}  // namespace
