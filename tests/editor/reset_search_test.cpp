@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/command_loop.h"
 #include "editor/database.h"
 #include "editor/state.h"
 #include "platform/headless.h"
@@ -124,6 +125,58 @@ TEST_P(ResetTest, EachChangeIsAdvisedInOrderAndOnlyStatsChange) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResetTest, ::testing::ValuesIn(kResetCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using CommandKeysTest = EditorTest;
+
+// The command loop redraws the whole screen after the last message, which
+// also takes the notice away, and then writes the record.
+TEST_F(CommandKeysTest, StarInTheCommandLoopRedrawsThenSaves) {
+  PlayerRecord p = testsupport::MakePlayer("Gem Hoarder", "`$Glitter", 50);
+  p.PlayerNumber = 170;
+  p.Gems = 4999;
+  Open({testsupport::MakePlayer("Other", "One"), p}, 1);
+  headless::Type("*");
+  for (int i = 0; i < 3; ++i) headless::Key(Key::Enter);
+  headless::Type("Q");
+  editor::RunCommandLoop();
+
+  EXPECT_EQ(MessagesSeen(), (std::vector<std::string>{kPlayerNumberText, kGemsText, kGoldText}));
+  PlayerRecord expected = p;
+  expected.PlayerNumber = 160;
+  expected.Gems = 0;
+  expected.Gold = 0;
+  EXPECT_EQ(FileRecord(1), editingtest::BytesOf(expected));
+  EXPECT_EQ(FileRecord(0), editingtest::BytesOf(testsupport::MakePlayer("Other", "One")));
+  EXPECT_EQ(headless::RowText(24), std::string(80, ' '));
+  EXPECT_EQ(headless::RowText(5, 59, 61), "160");
+  EXPECT_EQ(headless::RowText(7, 22, 25), "None");
+  EXPECT_EQ(headless::RowText(8, 52, 55), "None");
+}
+
+// With /DEBUG the player number is edited after the notice, and the whole
+// screen is drawn again afterwards.
+TEST_F(CommandKeysTest, DebugModeLetsThePlayerNumberBeEditedAfterTheNotice) {
+  Open({testsupport::MakePlayer("Ada", "Lace")});
+  editor::DebugMode = true;
+  const std::string before = FileBytes();
+  headless::Type("3");
+  headless::Type("161");
+  headless::Key(Key::Enter);  // refused
+  headless::Key(Key::Enter);  // the range message
+  headless::Char('e', {.ctrl = true});  // empties the field
+  headless::Type("150");
+  headless::Key(Key::Enter);
+  headless::Type("Q");
+  editor::RunCommandLoop();
+
+  EXPECT_EQ(ScreensShowing("Error value must be in the range 0 to 160").size(), 1u);
+  std::string expected = before;
+  expected[72] = static_cast<char>(150);
+  EXPECT_EQ(FileBytes(), expected);
+  EXPECT_EQ(headless::RowText(5, 59, 63), "150  ");
+  EXPECT_EQ(headless::RowText(16), std::string(80, ' '));
+  EXPECT_EQ(headless::RowText(21), std::string(80, ' '));
+}
 
 // ---- Search -------------------------------------------------------------------
 
