@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
+#include "toolkit/forms/ridoze.h"
 #include "toolkit/screen/colours.h"
 #include "toolkit/screen/compositor.h"
 #include "toolkit/screen/keyboard.h"
@@ -21,6 +22,7 @@
 #include "toolkit/screen/virtual_screens.h"
 #include "toolkit/screen/video.h"
 #include "toolkit/screen/writer.h"
+#include "toolkit/windows/windows.h"
 
 namespace editor {
 namespace {
@@ -66,6 +68,8 @@ void InitLibraries() {
   toolkit::InitVirtualScreens();
   toolkit::InitKeyboard();
   toolkit::InitCompositor();
+  toolkit::InitWindows();
+  toolkit::InitForms();
   display::InitDisplayLibrary();
 }
 
