@@ -13,6 +13,8 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
+#include "toolkit/forms/button_field.h"
+#include "toolkit/forms/prompts.h"
 #include "toolkit/forms/ridoze.h"
 #include "toolkit/screen/colours.h"
 #include "toolkit/screen/compositor.h"
@@ -70,6 +72,8 @@ void InitLibraries() {
   toolkit::InitCompositor();
   toolkit::InitWindows();
   toolkit::InitForms();
+  toolkit::InitButtonFields();
+  toolkit::InitPrompts();
   display::InitDisplayLibrary();
 }
 
