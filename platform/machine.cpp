@@ -57,6 +57,7 @@ std::vector<std::string> gArgs;
 std::optional<std::string> gProgramPathOverride;
 
 constexpr Cell kBlank = 0x0720;
+constexpr std::uint32_t kReadKeySliceMs = 55;  // one tick
 
 }  // namespace
 
@@ -137,7 +138,12 @@ bool KeyWaiting() {
 
 KeyPair ReadKey() {
   Machine& m = M();
-  while (!KeyWaiting()) IdleWait();
+  // Nothing but a key is waited for here, so each pass may block a whole
+  // tick: the back end returns at once when input comes.
+  while (!KeyWaiting()) {
+    m.backend->Present();
+    m.backend->Wait(kReadKeySliceMs, true);
+  }
   QueuedKey key = m.keys.front();
   m.keys.pop_front();
   m.shift = static_cast<std::uint16_t>((m.shift & kNumLock) | key.shift);
@@ -243,10 +249,13 @@ void Delay(std::uint32_t ms) {
     b.Wait(static_cast<std::uint32_t>(end - now), false);
 }
 
+// A polling pass found nothing: block up to a tick. Input, mouse reports
+// included, ends the wait at once, so nothing is shown late, and an idle
+// dialog wakes 18 times a second rather than 100.
 void IdleWait() {
   Backend& b = *M().backend;
   b.Present();
-  b.Wait(10, true);
+  b.Wait(kReadKeySliceMs, true);
 }
 
 void ToneOn(std::uint16_t) {
