@@ -8,6 +8,7 @@
 #include "display/utils.h"
 #include "editor/command_loop.h"
 #include "editor/config.h"
+#include "editor/credits.h"
 #include "editor/database.h"
 #include "editor/state.h"
 #include "platform/console.h"
@@ -86,8 +87,8 @@ void MainRoutine() {
   display::BacktickTranslation = true;
   DebugMode = false;
   if (display::UpperCase(platform::ProgramArgument(1)) == "/DEBUG") DebugMode = true;
-  // PROMPT HELP HOOK: no help routine for the prompt dialogs (none).
-  // HIDE CLOSE ICON: windows drawn without the close icon (true).
+  toolkit::PromptHelpHook = nullptr;
+  toolkit::HideCloseIcon = true;
   CurrentRecordIndex = 0;
   if (display::FileExists(kLeftoverIndexFile)) display::EraseFile(kLeftoverIndexFile);
   ReadConfig();
@@ -96,7 +97,7 @@ void MainRoutine() {
 
   LoadCurrentRecord();
   RunCommandLoop();
-  // CREDITS: ShowCredits() goes here once the message box exists.
+  ShowCredits();
   toolkit::RestoreVideoState();
   platform::EndProgram(0);
 }

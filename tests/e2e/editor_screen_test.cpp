@@ -146,6 +146,8 @@ TEST(EditorScreen, TheDemoDatabasesFirstScreenThenForwardAndBack) {
   EXPECT_EQ(program.Screen().AttrAt(22, 5), kWhite);
 
   program.Type("q");
+  ASSERT_TRUE(program.WaitForText("Credits:")) << program.ScreenText();
+  program.Key(VTERM_KEY_ENTER);
   EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Stderr();
 }
 
@@ -169,6 +171,8 @@ TEST(EditorScreen, ANameWithAnEscapeSequenceIsShownAsGlyphsAndChangesNothing) {
   EXPECT_EQ(program.Screen().AttrAt(30, 5), kYellow);
   EXPECT_EQ(program.Screen().Bells(), 0);
   program.Type("q");
+  ASSERT_TRUE(program.WaitForText("Credits:")) << program.ScreenText();
+  program.Key(VTERM_KEY_ENTER);
   EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }
 

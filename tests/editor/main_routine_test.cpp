@@ -48,6 +48,7 @@ TEST_F(MainRoutine, TheNormalPathRunsTheCommandLoopUntilQ) {
   dir_.WriteFile("OMBPLAY.DAT", testsupport::DatabaseBytes(sample::SamplePlayers(4)));
   const std::string file = dir_.ReadFile("OMBPLAY.DAT");
   headless::Type("[]]Q");
+  headless::Key(platform::Key::Enter);  // closes the credits
   auto result = testsupport::RunProgram();
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(result.report, "");

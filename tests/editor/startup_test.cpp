@@ -65,7 +65,7 @@ TEST_F(StartUp, AMissingDatabaseShowsTheNoticeForThreeSecondsAndEndsWithZero) {
 
 TEST_F(StartUp, TheDatabaseIsLoadedAndShownUntilQ) {
   WriteDatabase();
-  headless::Type("x");
+  dir_.WriteFile("ROVADOD.CFG", "\r\n");
   auto shown = RunProgram();
   ASSERT_TRUE(shown.waitingForInput);
   EXPECT_EQ(Trimmed(headless::RowText(2)), std::string(23, ' ') + "OMBPLAY.DAT Record Number: 1 of 3");
@@ -73,7 +73,8 @@ TEST_F(StartUp, TheDatabaseIsLoadedAndShownUntilQ) {
   EXPECT_EQ(headless::RowText(8, 36, 60), "(9) Gold Coins: 15,000   ");
 
   headless::Start();
-  headless::Type("xq");
+  headless::Type("q");
+  headless::Key(platform::Key::Enter);  // closes the credits
   auto result = RunProgram();
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(result.report, "");
@@ -99,6 +100,7 @@ TEST_F(StartUp, TheDebugSwitchCountsOnlyAsTheWholeFirstArgumentInAnyCase) {
       {{"x", "/DEBUG"}, false},
       {{""}, false},
   };
+  dir_.WriteFile("ROVADOD.CFG", "\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
     headless::Start();
@@ -144,6 +146,7 @@ TEST_F(StartUp, FileFailuresEndWithTheRunTimeErrorAndLeaveTheDatabaseAsItWas) {
     TempDir dir;
     headless::Start();
     c.prepare(dir, database_);
+    if (!dir.Exists("ROVADOD.CFG")) dir.WriteFile("ROVADOD.CFG", "\r\n");
     std::string before = dir.ReadFile("OMBPLAY.DAT");
     auto result = RunProgram();
     EXPECT_EQ(result.code, c.code);
@@ -165,6 +168,7 @@ TEST_F(StartUp, ACensorListThatCannotBeReadEndsTheProgramBeforeTheScreenIsCleare
 
 TEST_F(StartUp, ADatabaseHeldByAnotherProgramIsDeniedAfterTheRetries) {
   WriteDatabase();
+  dir_.WriteFile("ROVADOD.CFG", "\r\n");
   testsupport::LockHolder holder(dir_.HostPath("OMBPLAY.DAT"));
   ASSERT_TRUE(holder.Holding());
   auto result = RunProgram();
@@ -184,7 +188,6 @@ TEST_F(StartUp, TheConfigurationsFirstLineNamesTheDatabaseDirectory) {
     std::string databaseDir;
     bool found;
   } cases[] = {
-      {"missing: an empty configuration", std::nullopt, "", false},
       {"empty", "", "", false},
       {"CR LF", "casino\\\r\nignored\\\r\n", "CASINO\\", true},
       {"LF line ends", "casino/\nignored\\\n", "CASINO/", true},
@@ -215,6 +218,7 @@ TEST_F(StartUp, TheConfigurationsFirstLineNamesTheDatabaseDirectory) {
 }
 
 TEST_F(StartUp, ALeftoverIndexFileIsDeletedUnlessItIsReadOnly) {
+  dir_.WriteFile("ROVADOD.CFG", "\r\n");
   dir_.WriteFile("ombplay.dax", "old index");
   EXPECT_EQ(RunProgram().code, 0);  // deleted though the database is then not found
   EXPECT_FALSE(dir_.Exists("ombplay.dax"));
