@@ -1,6 +1,7 @@
 #include "editor/config.h"
 
 #include "display/utils.h"
+#include "editor/setup.h"
 #include "editor/state.h"
 #include "platform/dos.h"
 
@@ -9,12 +10,7 @@ namespace editor {
 namespace dos = platform::dos;
 
 void ReadConfig() {
-  if (!display::FileExists(kConfigFileName)) {
-    // FIRST-RUN SET-UP: RunFirstTimeSetup() goes here once the prompt
-    // dialogs exist; until then a missing file is an empty configuration.
-    DatabaseDir.clear();
-    return;
-  }
+  if (!display::FileExists(kConfigFileName)) RunFirstTimeSetup();
   dos::TextFile file;
   dos::OpenTextForReading(file, kConfigFileName);
   dos::CheckLastFileOperation();

@@ -144,6 +144,11 @@ std::optional<KeyPair> PairForChar(std::uint8_t ch, Mods mods) {
     return Pair(ch, letter ? letter->scan : 0);
   }
   if (ch == 0) return Pair(0, 0x03);
+  // Ctrl+\ ] 6 - give 28-31 with the scan code of their key.
+  if (ch == 28) return Pair(28, 0x2B);
+  if (ch == 29) return Pair(29, 0x1B);
+  if (ch == 30) return Pair(30, 0x07);
+  if (ch == 31) return Pair(31, 0x0C);
   if (key) return Pair(ch, key->scan);
   return Pair(ch, 0);
 }

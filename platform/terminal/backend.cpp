@@ -11,15 +11,11 @@
 #endif
 
 #include "platform/terminal/glyphs.h"
+#include "platform/terminal/mouse.h"
 #include "platform/terminal/session.h"
 
 namespace platform::terminal {
 namespace {
-
-// A mouse button change waits this long for the program to read the one
-// before it, so that a quick click shows its press; a program that does not
-// read the mouse then gets the newer state.
-constexpr std::uint64_t kMouseSeenWaitMs = 250;
 
 std::uint64_t MonotonicMs() {
   struct timespec ts;
@@ -86,7 +82,7 @@ class TerminalBackend final : public Backend {
     if (poll(&fd, 1, 0) > 0) Readable(fd.revents);
     decoder_.Expire(NowMs(), events_);
     Route();
-    DeliverMouse();
+    mouse_.Deliver(NowMs());
   }
 
   void Wait(std::uint32_t ms, bool forInput) override {
@@ -94,13 +90,13 @@ class TerminalBackend final : public Backend {
     while (true) {
       HandleSignals();
       decoder_.Expire(NowMs(), events_);
-      bool delivered = Route() | DeliverMouse();
+      bool delivered = Route() | mouse_.Deliver(NowMs());
       if (delivered && forInput) return;
       std::uint64_t now = NowMs();
       if (now >= end) return;
       std::uint64_t wake = end;
       if (auto d = decoder_.Deadline()) wake = std::min(wake, std::max(*d, now));
-      if (!pendingMouse_.empty()) wake = std::min(wake, std::max(mouseDeadline_, now + 1));
+      if (auto d = mouse_.Deadline()) wake = std::min(wake, std::max(*d, now + 1));
       struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
       int ready = poll(fds, 2, static_cast<int>(wake - now));
       if (ready < 0 && errno != EINTR) throw ProgramEnded{EndOfInputExitCode()};
@@ -179,30 +175,10 @@ class TerminalBackend final : public Backend {
         QueueKey(e.pair, e.shift);
         any = true;
       } else {
-        pendingMouse_.push_back(e);
+        mouse_.Push(e);
       }
     }
     events_.clear();
-    return any;
-  }
-
-  bool DeliverMouse() {
-    bool any = false;
-    std::uint64_t now = NowMs();
-    while (!pendingMouse_.empty()) {
-      const InputEvent& e = pendingMouse_.front();
-      bool changesButtons = e.buttons != appliedButtons_;
-      if (changesButtons && changeUnseen_ && MouseReads() == readsAtChange_ && now < mouseDeadline_) break;
-      ApplyMouseReport(e.buttons, e.column, e.row, e.shift);
-      if (changesButtons) {
-        appliedButtons_ = e.buttons;
-        changeUnseen_ = true;
-        readsAtChange_ = MouseReads();
-        mouseDeadline_ = now + kMouseSeenWaitMs;
-      }
-      pendingMouse_.pop_front();
-      any = true;
-    }
     return any;
   }
 
@@ -211,11 +187,7 @@ class TerminalBackend final : public Backend {
   KeyDecoder decoder_;
   std::uint64_t start_;
   std::vector<InputEvent> events_;
-  std::deque<InputEvent> pendingMouse_;
-  std::uint16_t appliedButtons_ = 0;
-  bool changeUnseen_ = false;
-  std::uint64_t readsAtChange_ = 0;
-  std::uint64_t mouseDeadline_ = 0;
+  MouseQueue mouse_;
   bool gone_ = false;
 };
 

@@ -162,8 +162,19 @@ bool Program::Pump(int waitMs) {
   if (ready > 0) {
     char buffer[8192];
     // The terminal's side is read out first, all of it, so that what the
-    // program wrote there before writing to standard error is in.
-    for (ssize_t n = read(master_, buffer, sizeof buffer); n > 0; n = read(master_, buffer, sizeof buffer)) {
+    // program wrote there before writing to standard error is in; the first
+    // time standard error has something, a moment is left for terminal
+    // output still passing through the pseudo-terminal.
+    bool firstError = stderr_.empty() && (fds[1].revents & POLLIN) != 0;
+    auto readMaster = [&] {
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0 && firstError) {
+        struct pollfd more{master_, POLLIN, 0};
+        if (poll(&more, 1, 50) > 0) n = read(master_, buffer, sizeof buffer);
+      }
+      return n;
+    };
+    for (ssize_t n = readMaster(); n > 0; n = readMaster()) {
       {
         std::string_view chunk(buffer, static_cast<std::size_t>(n));
         output_.append(chunk);

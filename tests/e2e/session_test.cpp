@@ -83,6 +83,13 @@ void ExpectTerminalGivenBack(Program& program, bool mouse = true) {
   EXPECT_EQ(now.c_cflag, before.c_cflag);
 }
 
+// Q leaves the editor; the credits box then waits for OK.
+void Quit(Program& program) {
+  program.Type("q");
+  ASSERT_TRUE(program.WaitForText("Credits:")) << program.ScreenText();
+  program.Key(VTERM_KEY_ENTER);
+}
+
 TEST(EndToEnd, MissingDatabaseNoticeStaysReadableInTheShellAndEndsWithZero) {
   TempDir dir;
   dir.Write("ROVADOD.CFG", (dir.Path() / "nowhere").string() + "/\r\n");
@@ -108,7 +115,7 @@ TEST(EndToEnd, DatabaseFoundShowsRecordZeroAndQEndsWithEveryModePutBack) {
   ASSERT_TRUE(program.WaitForText("Alice Ashdown")) << program.ScreenText();
   EXPECT_FALSE(program.ScreenHas("Bob Brewer"));
   ASSERT_TRUE(program.Settle());
-  program.Type("q");
+  Quit(program);
   auto code = program.WaitForExit();
   ASSERT_TRUE(code.has_value()) << program.ScreenText();
   EXPECT_EQ(*code, 0) << program.Stderr();
@@ -125,9 +132,23 @@ TEST(EndToEnd, MouseReportsStillInFlightAtTheEndDoNotLeakIntoTheShell) {
   Program program(options);
   ASSERT_TRUE(program.WaitForText("Ida Irwin"));
   ASSERT_TRUE(program.Settle());
+  program.Type("q");
+  ASSERT_TRUE(program.WaitForText("Credits:")) << program.ScreenText();
+  ASSERT_TRUE(program.Settle());
+  // A click on the credits' OK ends the program; the button goes down again
+  // at once.
+  int okColumn = 0, okRow = 0;
+  for (int row = 1; row <= 25 && okRow == 0; ++row) {
+    std::size_t at = program.RowText(row).find(" OK ");
+    if (at != std::string::npos) {
+      okColumn = static_cast<int>(at) + 2;
+      okRow = row;
+    }
+  }
+  ASSERT_NE(okRow, 0) << program.ScreenText();
+  program.Click(okColumn, okRow);
   program.MouseMove(5, 5);
   program.MouseButton(1, true);
-  program.Type("q");
   // Dragging on while the program ends: reports go out until the terminal
   // has seen the mouse turned off.
   int column = 5;
@@ -159,6 +180,40 @@ TEST(EndToEnd, HangupTerminateAndInterruptSignalsGiveTheTerminalBack) {
   }
 }
 
+TEST(EndToEnd, AFatalSignalGivesTheTerminalBackAndThenTakesItsCourse) {
+  for (int sig : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE("signal " + std::to_string(sig));
+    Workplace setup({Record("Jon Jarvis", "Jarv")});
+    Program program(setup.Options());
+    ASSERT_TRUE(program.WaitForText("Jon Jarvis"));
+    ASSERT_TRUE(program.Settle());
+    program.Signal(sig);
+    auto code = program.WaitForExit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(program.EndingSignal(), sig);
+    ExpectTerminalGivenBack(program);
+  }
+}
+
+TEST(EndToEnd, StoppedFromOutsideItGivesTheTerminalBackAndTakesItAgainOnContinue) {
+  Workplace setup({Record("Kim Keller", "Kell")});
+  Program program(setup.Options());
+  ASSERT_TRUE(program.WaitForText("Kim Keller"));
+  ASSERT_TRUE(program.Settle());
+  program.Signal(SIGTSTP);
+  ASSERT_TRUE(program.WaitUntil([&] { return !program.Screen().AltScreen(); }));
+  ASSERT_TRUE(program.Settle());
+  EXPECT_EQ(program.TerminalSettings().c_lflag, program.SettingsBefore().c_lflag);
+  EXPECT_EQ(program.Screen().MouseMode(), VTERM_PROP_MOUSE_NONE);
+  program.Signal(SIGCONT);
+  ASSERT_TRUE(program.WaitUntil([&] { return program.Screen().AltScreen() && program.ScreenHas("Kim Keller"); }))
+      << program.ScreenText();
+  EXPECT_EQ(program.TerminalSettings().c_lflag & ICANON, 0u);
+  Quit(program);
+  EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+  ExpectTerminalGivenBack(program);
+}
+
 TEST(EndToEnd, CtrlCIsAKeyNotASignal) {
   Workplace setup({Record("Dora Dale", "Dale")});
   Program program(setup.Options());
@@ -167,7 +222,7 @@ TEST(EndToEnd, CtrlCIsAKeyNotASignal) {
   program.Char('c', VTERM_MOD_CTRL);
   ASSERT_TRUE(program.Settle());
   EXPECT_TRUE(program.Running());
-  program.Type("q");
+  Quit(program);
   EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }
 
@@ -202,7 +257,7 @@ TEST(EndToEnd, ATooSmallTerminalShowsANoticeUntilItIsResized) {
   program.Resize(80, 25);
   ASSERT_TRUE(program.WaitForText("Finn Fowler")) << program.ScreenText();
   EXPECT_FALSE(program.ScreenHas("at least 80 x 25"));
-  program.Type("q");
+  Quit(program);
   EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }
 
@@ -213,7 +268,7 @@ TEST(EndToEnd, WithoutMouseNoMouseModeIsEverSet) {
   Program program(options);
   ASSERT_TRUE(program.WaitForText("Gus Grove"));
   EXPECT_EQ(program.Screen().MouseMode(), VTERM_PROP_MOUSE_NONE);
-  program.Type("q");
+  Quit(program);
   EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
   EXPECT_EQ(program.Output().find("\x1b[?1000h"), std::string::npos);
   ExpectTerminalGivenBack(program, false);
@@ -230,7 +285,7 @@ TEST(EndToEnd, MonochromeWhenNoColorIsSetOrTheTerminalIsDumb) {
     // No colour is ever sent.
     EXPECT_EQ(program.Output().find("\x1b[37;40m"), std::string::npos);
     EXPECT_TRUE(program.Screen().DefaultColoursAt(1, 1));
-    program.Type("q");
+    Quit(program);
     EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
   }
 }

@@ -65,13 +65,19 @@ TEST_F(StartUp, AMissingDatabaseShowsTheNoticeForThreeSecondsAndEndsWithZero) {
 
 TEST_F(StartUp, TheDatabaseIsLoadedAndShownUntilQ) {
   WriteDatabase();
-  headless::Type("xq");
+  dir_.WriteFile("ROVADOD.CFG", "\r\n");
+  auto shown = RunProgram();
+  ASSERT_TRUE(shown.waitingForInput);
+  EXPECT_NE(headless::RowText(2).find("Record Number: 1 of 3"), std::string::npos) << headless::RowText(2);
+  EXPECT_EQ(headless::RowText(4, 22, 34), "Aldric Thorne");
+  EXPECT_EQ(headless::RowText(8, 52, 57), "15,000");
+
+  headless::Start();
+  headless::Type("q");
+  headless::Key(platform::Key::Enter);  // closes the credits
   auto result = RunProgram();
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(result.report, "");
-  EXPECT_EQ(Trimmed(headless::RowText(1)), "Record:        1 of 3");
-  EXPECT_EQ(Trimmed(headless::RowText(2)), "Real name:     `!Aldric `0Thorne");
-  EXPECT_EQ(Trimmed(headless::RowText(10)), "Gold:          15,000");
   EXPECT_EQ(headless::PendingSteps(), 0u);
   EXPECT_FALSE(platform::ScreenKeptAfterExit());
   ExpectDatabaseUnchanged();
@@ -94,6 +100,7 @@ TEST_F(StartUp, TheDebugSwitchCountsOnlyAsTheWholeFirstArgumentInAnyCase) {
       {{"x", "/DEBUG"}, false},
       {{""}, false},
   };
+  dir_.WriteFile("ROVADOD.CFG", "\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
     headless::Start();
@@ -139,6 +146,7 @@ TEST_F(StartUp, FileFailuresEndWithTheRunTimeErrorAndLeaveTheDatabaseAsItWas) {
     TempDir dir;
     headless::Start();
     c.prepare(dir, database_);
+    if (!dir.Exists("ROVADOD.CFG")) dir.WriteFile("ROVADOD.CFG", "\r\n");
     std::string before = dir.ReadFile("OMBPLAY.DAT");
     auto result = RunProgram();
     EXPECT_EQ(result.code, c.code);
@@ -160,6 +168,7 @@ TEST_F(StartUp, ACensorListThatCannotBeReadEndsTheProgramBeforeTheScreenIsCleare
 
 TEST_F(StartUp, ADatabaseHeldByAnotherProgramIsDeniedAfterTheRetries) {
   WriteDatabase();
+  dir_.WriteFile("ROVADOD.CFG", "\r\n");
   testsupport::LockHolder holder(dir_.HostPath("OMBPLAY.DAT"));
   ASSERT_TRUE(holder.Holding());
   auto result = RunProgram();
@@ -179,7 +188,6 @@ TEST_F(StartUp, TheConfigurationsFirstLineNamesTheDatabaseDirectory) {
     std::string databaseDir;
     bool found;
   } cases[] = {
-      {"missing: an empty configuration", std::nullopt, "", false},
       {"empty", "", "", false},
       {"CR LF", "casino\\\r\nignored\\\r\n", "CASINO\\", true},
       {"LF line ends", "casino/\nignored\\\n", "CASINO/", true},
@@ -195,18 +203,22 @@ TEST_F(StartUp, TheConfigurationsFirstLineNamesTheDatabaseDirectory) {
       dir_.WriteFile("ROVADOD.CFG", *c.config);
     else
       std::remove(dir_.HostPath("ROVADOD.CFG").c_str());
-    if (c.found) headless::Type("q");
     auto result = RunProgram();
-    EXPECT_EQ(result.code, 0) << result.report;
+    EXPECT_EQ(result.waitingForInput, c.found);
+    if (!c.found) {
+      EXPECT_EQ(result.code, 0) << result.report;
+    }
     EXPECT_EQ(editor::DatabaseDir, c.databaseDir);
     EXPECT_EQ(editor::DatabasePath, c.databaseDir + "OMBPLAY.DAT");
-    EXPECT_EQ(headless::RowText(1).rfind("Record:", 0) == 0, c.found) << headless::RowText(1);
+    EXPECT_EQ(headless::RowText(2).find("Record Number: 1 of 3") != std::string::npos, c.found)
+        << headless::RowText(2);
     EXPECT_EQ(dir_.Exists("ROVADOD.CFG"), c.config.has_value()) << "nothing is written";
     EXPECT_EQ(dir_.ReadFile("Casino/ombplay.dat"), database_);
   }
 }
 
 TEST_F(StartUp, ALeftoverIndexFileIsDeletedUnlessItIsReadOnly) {
+  dir_.WriteFile("ROVADOD.CFG", "\r\n");
   dir_.WriteFile("ombplay.dax", "old index");
   EXPECT_EQ(RunProgram().code, 0);  // deleted though the database is then not found
   EXPECT_FALSE(dir_.Exists("ombplay.dax"));
@@ -215,12 +227,11 @@ TEST_F(StartUp, ALeftoverIndexFileIsDeletedUnlessItIsReadOnly) {
   WriteDatabase();
   dir_.WriteFile("OMBPLAY.DAX", "kept index");
   dir_.MakeReadOnly("OMBPLAY.DAX");
-  headless::Type("q");
   auto result = RunProgram();
-  EXPECT_EQ(result.code, 0);
+  EXPECT_TRUE(result.waitingForInput);
   EXPECT_EQ(result.report, "");
   EXPECT_EQ(dir_.ReadFile("OMBPLAY.DAX"), "kept index");
-  EXPECT_EQ(Trimmed(headless::RowText(1)), "Record:        1 of 3") << "nothing is said about it";
+  EXPECT_NE(headless::RowText(2).find("Record Number: 1 of 3"), std::string::npos) << "nothing is said about it";
   ExpectDatabaseUnchanged();
 }
 

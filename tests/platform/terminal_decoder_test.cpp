@@ -412,3 +412,52 @@ TEST(TerminalDecoder, RepliesAndUnknownSequencesAreNoKeys) {
 }
 
 }  // namespace
+
+// The headless machine's script and the terminal's decoder turn the same
+// key into the same pair and shift state.
+#include "platform/headless.h"
+
+namespace {
+
+struct Delivered {
+  std::uint8_t ch, scan;
+  std::uint16_t shift;
+  bool operator==(const Delivered&) const = default;
+};
+
+Delivered ThroughHeadless(void (*script)(std::uint8_t, platform::Mods), std::uint8_t ch, platform::Mods mods) {
+  headless::Start();
+  script(ch, mods);
+  KeyPair pair = platform::ReadKey();
+  return {pair.ch, pair.scan, platform::ShiftState()};
+}
+
+TEST(TerminalDecoder, TypedKeysMatchTheHeadlessScript) {
+  auto type = [](std::uint8_t ch, platform::Mods mods) { headless::Char(static_cast<char>(ch), mods); };
+  for (int c = 0x20; c < 0x7F; ++c) {
+    auto ch = static_cast<std::uint8_t>(c);
+    std::vector<std::pair<std::string, platform::Mods>> forms = {{std::string(1, static_cast<char>(ch)), {}},
+                                                                 {"\x1b" + std::string(1, static_cast<char>(ch)), {.alt = true}}};
+    // Ctrl+H, I, J and M come as BS, Tab, LF and CR, which are keys of their
+    // own; ESC [ and ESC O start sequences.
+    if (std::islower(c) && std::string("hijm").find(static_cast<char>(c)) == std::string::npos)
+      forms.push_back({std::string(1, static_cast<char>(c - 'a' + 1)), {.ctrl = true}});
+    for (const auto& [bytes, mods] : forms) {
+      if (bytes == "\x1b[" || bytes == "\x1bO") continue;
+      auto events = Decode(bytes);
+      ASSERT_EQ(events.size(), 1u) << Show(bytes);
+      Delivered terminal{events[0].pair.ch, events[0].pair.scan, events[0].shift};
+      EXPECT_EQ(terminal, ThroughHeadless(type, ch, mods)) << Show(bytes);
+    }
+  }
+  for (const auto& [byte, key] : std::vector<std::pair<char, char>>{{'\x1c', '\\'}, {'\x1d', ']'}, {'\x1e', '6'}, {'\x1f', '-'}, {'\0', '2'}}) {
+    auto events = Decode(std::string(1, byte));
+    ASSERT_EQ(events.size(), 1u);
+    Delivered terminal{events[0].pair.ch, events[0].pair.scan, events[0].shift};
+    EXPECT_EQ(terminal, ThroughHeadless(type, static_cast<std::uint8_t>(key), {.ctrl = true})) << int(byte);
+    // The control character scripted as such gives its key's pair too.
+    EXPECT_EQ(terminal.scan, platform::PairForChar(static_cast<std::uint8_t>(byte))->scan) << int(byte);
+  }
+}
+
+}  // namespace

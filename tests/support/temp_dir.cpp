@@ -1,5 +1,7 @@
 #include "tests/support/temp_dir.h"
 
+#include "platform/backend.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -162,7 +164,14 @@ bool OtherProcessCanLock(const std::string& hostPath) {
 
 RunResult RunProgram(const std::vector<std::string>& arguments) {
   RunResult result;
-  result.code = editor::RunOnMachine(arguments);
+  try {
+    result.code = editor::RunOnMachine(arguments);
+  } catch (const platform::InputExhausted&) {
+    result.waitingForInput = true;
+    result.screen = headless::ScreenText();
+    platform::FinishMachine();
+    return result;
+  }
   result.report = platform::LastRunTimeErrorReport();
   result.screen = headless::ScreenText();
   return result;

@@ -88,6 +88,9 @@ struct RunResult {
   int code = -1;
   std::string report;  // the run-time error report, empty when none
   std::string screen;  // page 0 as 25 lines
+  // The script ran out while the program waited for a key: the screen is
+  // what the operator would be looking at, and the program had not ended.
+  bool waitingForInput = false;
 };
 
 // Runs the program on the headless machine, which the test has started and

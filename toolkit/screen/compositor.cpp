@@ -76,9 +76,13 @@ void DrawShadow(const WindowRec& w) {
     ShadeCell(column, bottomRow);
 }
 
-void FinishAndPresent() {
+void CopyReservedRows() {
   CopyBackgroundRows(1, ReservedTop);
   CopyBackgroundRows(Rows() - ReservedBottom + 1, Rows());
+}
+
+void FinishAndPresent() {
+  CopyReservedRows();
   std::copy_n(WorkPage, Rows() * kCols, platform::VideoMemory());
 }
 
@@ -95,15 +99,21 @@ void InitCompositor() {
   Composed = false;
 }
 
-void ComposeScreen() {
+void ComposeWorkPage() {
   if (WindowListHead == nullptr || WorkPage == nullptr) return;
-  PointerHidden hidden;
   CopyBackgroundRows(1, Rows());
   for (const WindowRec* w = WindowListHead; w != nullptr; w = w->Next) {
     DrawWindow(*w);
     DrawShadow(*w);
   }
-  FinishAndPresent();
+  CopyReservedRows();
+}
+
+void ComposeScreen() {
+  if (WindowListHead == nullptr || WorkPage == nullptr) return;
+  PointerHidden hidden;
+  ComposeWorkPage();
+  std::copy_n(WorkPage, Rows() * kCols, platform::VideoMemory());
   Composed = true;
 }
 

@@ -33,6 +33,9 @@ void InitCompositor();
 
 // Composes everything and shows it.
 void ComposeScreen();
+// Composes everything into the work page without showing it (the stretch
+// outline is drawn over the screen and uncovered cells come from this page).
+void ComposeWorkPage();
 // Lays only the top window over the last composition (everything when none
 // was done yet) and shows it.
 void RefreshScreen();

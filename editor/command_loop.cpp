@@ -1,0 +1,89 @@
+#include "editor/command_loop.h"
+
+#include <cstdint>
+
+#include "display/markup.h"
+#include "display/utils.h"
+#include "editor/database.h"
+#include "editor/field_edit.h"
+#include "editor/reset_search.h"
+#include "editor/screen.h"
+#include "editor/state.h"
+#include "platform/console.h"
+
+namespace editor {
+namespace {
+
+namespace con = platform::console;
+using display::WriteMarkupLine;
+
+constexpr std::uint16_t kNoticeMs = 3000;
+
+// The count is taken afresh on every key, so records the add-on appends
+// while the editor runs become reachable.
+void AdvanceOneRecord() {
+  ++CurrentRecordIndex;
+  int count = CountRecords();
+  if (static_cast<int>(CurrentRecordIndex) > count - 1) CurrentRecordIndex = 0;
+  LoadCurrentRecord();
+  DrawEditorScreen();
+}
+
+void BackUpOneRecord() {
+  if (CurrentRecordIndex == 0) {
+    std::uint16_t count = CountRecords();
+    CurrentRecordIndex = count == 0 ? 0 : static_cast<std::uint16_t>(count - 1);
+  } else {
+    --CurrentRecordIndex;
+  }
+  LoadCurrentRecord();
+  DrawEditorScreen();
+}
+
+}  // namespace
+
+void PlayerNumberNotice() {
+  con::MoveCursor(1, 16);
+  WriteMarkupLine("  `0The `$KESH Player Number `0field is display-only.  I don't see ");
+  WriteMarkupLine("  `0a valid reason to allow it to be edited.  3-second delay. ");
+  con::Wait(kNoticeMs);
+  if (!DebugMode) return;
+  display::BlankLines(1);
+  WriteMarkupLine("  `0Usage of `!/DEBUG `0parameter was detected, so user is ");
+  WriteMarkupLine("  `0allowed to modify the Player Number field.  Do so with ");
+  WriteMarkupLine("  `@CAUTION `0because it is a `@VERY `0important database field.");
+  con::Wait(kNoticeMs);
+  EditPlayerNumber();
+}
+
+void RunCommandLoop() {
+  DrawEditorScreen();
+  for (;;) {
+    switch (display::WaitForKey("123456789QX][*")) {
+      case '1': EditRealName(); break;
+      case '2': EditGameName(); break;
+      case '3':
+        PlayerNumberNotice();
+        DrawEditorScreen();
+        break;
+      case '4': EditVisitsToday(); break;
+      case '5': EditKidsSold(); break;
+      case '6': EditGems(); break;
+      case '7': EditDefense(); break;
+      case '8': EditStrength(); break;
+      case '9': EditGoldCoins(); break;
+      case 'X': SearchByName(); break;
+      case ']': AdvanceOneRecord(); break;
+      case '[': BackUpOneRecord(); break;
+      case '*':
+        ResetPlayerStats();
+        DrawEditorScreen();
+        SaveCurrentRecord();
+        break;
+      case 'Q': return;
+      default: break;
+    }
+  }
+}
+
+}  // namespace editor

@@ -1,0 +1,23 @@
+// The nine field editors of the command loop: each asks for the field's new
+// value in a prompt dialog, stores it in CurrentPlayer, writes the record at
+// once and redraws the field's value in place.
+#pragma once
+
+#include <cstdint>
+
+namespace editor {
+
+constexpr std::uint8_t MaxVisitsToday = 20;
+constexpr std::int32_t MaxGoldCoins = 2'000'000'000;
+
+void EditRealName();
+void EditGameName();
+void EditPlayerNumber();
+void EditVisitsToday();
+void EditKidsSold();
+void EditGems();
+void EditDefense();
+void EditStrength();
+void EditGoldCoins();
+
+}  // namespace editor

@@ -1,0 +1,100 @@
+#include "editor/reset_search.h"
+
+#include <cstdint>
+#include <string>
+
+#include "display/markup.h"
+#include "display/utils.h"
+#include "editor/database.h"
+#include "editor/screen.h"
+#include "editor/state.h"
+#include "platform/console.h"
+#include "toolkit/forms/prompts.h"
+#include "toolkit/windows/dialogs.h"
+
+namespace editor {
+namespace {
+
+constexpr std::uint16_t kNoticeMs = 3000;
+constexpr std::uint8_t kHighestPlayerNumber = 160;
+constexpr std::uint8_t kSearchCapacity = 50;
+constexpr std::uint8_t kYes = 1;
+
+void Advise(const std::string& text) { toolkit::MessageBox("Advisory:", text); }
+
+// Negative values come only from the add-on's own writes; they get their
+// own message so the operator learns the file held them.
+template <typename Stat>
+void ResetStat(Stat& stat, const char* negativeText, const char* positiveText) {
+  if (stat < 0) {
+    stat = 0;
+    Advise(negativeText);
+  }
+  if (stat > 0) {
+    stat = 0;
+    Advise(positiveText);
+  }
+}
+
+// The game name is matched as stored, its colour codes included; the real
+// name by its visible letters only.
+bool IsHit(const PlayerRecord& player, const std::string& wanted) {
+  if (wanted.empty()) return false;
+  if (display::UpperCase(player.GameName).find(wanted) != std::string::npos) return true;
+  return display::StripMarkup(display::UpperCase(player.RealName)).find(wanted) != std::string::npos;
+}
+
+std::string HitQuestion(const PlayerRecord& player) {
+  return "Are you looking for:|" + player.GameName + " known as " + display::StripMarkup(player.RealName) + "?";
+}
+
+}  // namespace
+
+void ResetPlayerStats() {
+  platform::console::MoveCursor(5, 24);
+  display::WriteMarkupLine("  `0Running `!\"Reset Player's Stats\" `0process. 3-second delay.");
+  platform::console::Wait(kNoticeMs);
+
+  PlayerRecord& p = CurrentPlayer;
+  if (p.PlayerNumber > kHighestPlayerNumber) {
+    p.PlayerNumber = kHighestPlayerNumber;
+    Advise(" Resetting KESH Player # field to 160.");
+  }
+  if (p.VisitsToday > 0) {
+    p.VisitsToday = 0;
+    Advise(" Resetting the Visits Today field to Zero.");
+  }
+  ResetStat(p.KidsSold, " Reset negative Kids Sold field to Zero.", " Resetting the Kids Sold field to Zero.");
+  ResetStat(p.Gems, " Reset negative Gems field to Zero.", " Resetting the Gems field to Zero.");
+  ResetStat(p.Defense, " Reset negative Defense Points field to Zero.",
+            " Resetting the Defense Points field to Zero.");
+  ResetStat(p.Strength, " Reset negative Strength Points field to Zero.",
+            " Resetting the Strength Points field to Zero.");
+  ResetStat(p.Gold, " Reset negative Gold field to Zero.", " Resetting the Gold field to Zero.");
+}
+
+void SearchByName() {
+  DatabasePath = DatabasePathFor(DatabaseDir);
+  if (!display::FileExists(DatabasePath)) return;
+  const std::string answer =
+      toolkit::PromptString(0, 0, kSearchCapacity, " Enter full or partial name: ", " Player Search ", "", false);
+  const std::string wanted = display::UpperCase(answer);
+
+  // The counter is as wide as the record count, so the walk reaches every
+  // record of any database and ends; the count is taken afresh each time, so
+  // a file that shrinks meanwhile ends the walk instead of failing a read.
+  for (std::uint32_t i = 0; i < CountRecords(); ++i) {
+    const auto record = static_cast<std::uint16_t>(i);
+    LoadSearchRecord(record);
+    if (!IsHit(SearchPlayer, wanted)) continue;
+    if (toolkit::AskYesNo("", HitQuestion(SearchPlayer)) == kYes) {
+      CurrentRecordIndex = record;
+      LoadCurrentRecord();
+      DrawEditorScreen();
+      return;
+    }
+  }
+  toolkit::MessageBox(" Search Error! ", "No match found for " + answer + "!");
+}
+
+}  // namespace editor

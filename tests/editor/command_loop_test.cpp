@@ -1,0 +1,271 @@
+#include "editor/command_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor/database.h"
+#include "editor/screen.h"
+#include "editor/state.h"
+#include "platform/headless.h"
+#include "platform/keys.h"
+#include "platform/pc.h"
+#include "tests/editor/editor_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tools/sample/sample_players.h"
+
+namespace {
+
+using editor::PlayerRecord;
+using platform::Key;
+
+std::string RecordBytesAt(const std::string& file, std::size_t index) {
+  return file.substr(index * editor::kRecordSize, editor::kRecordSize);
+}
+
+PlayerRecord RecordAt(const std::string& file, std::size_t index) {
+  editor::RecordBytes bytes{};
+  const std::string raw = RecordBytesAt(file, index);
+  std::copy(raw.begin(), raw.end(), bytes.begin());
+  return editor::ParseRecord(bytes);
+}
+
+// A screen row: the text, then blanks to column 80.
+std::string Row(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+std::string Bytes(const PlayerRecord& p) {
+  editor::RecordBytes b = editor::SerialiseRecord(p);
+  return std::string(b.begin(), b.end());
+}
+
+// A player the stats reset leaves as it is.
+PlayerRecord QuietPlayer(const std::string& name) {
+  PlayerRecord p = testsupport::MakePlayer(name, "Quiet");
+  p.PlayerNumber = 7;
+  return editor::ParseRecord(editor::SerialiseRecord(p));
+}
+
+class CommandLoop : public editortest::EditorTest {};
+
+TEST_F(CommandLoop, NavigationWrapsAtBothEndsAndNeverWrites) {
+  struct Case {
+    std::size_t records;
+    std::uint16_t start;
+    std::string keys;
+    std::uint16_t index;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {1, 0, "]", 0, "1 of 1"},
+      {1, 0, "[", 0, "1 of 1"},
+      {1, 0, "][[]", 0, "1 of 1"},
+      {5, 4, "]", 0, "1 of 5"},
+      {5, 0, "[", 4, "5 of 5"},
+      {5, 1, "]]", 3, "4 of 5"},
+      {5, 2, "[[[", 4, "5 of 5"},
+      {5, 3, "]][", 4, "5 of 5"},
+      {300, 299, "]", 0, "1 of 300"},
+      {300, 0, "[", 299, "300 of 300"},
+      {300, 254, "]]", 256, "257 of 300"},
+      {300, 256, "[", 255, "256 of 300"},
+      {310, 298, "]", 299, "300 of 310"},
+      {310, 309, "]", 0, "1 of 310"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.records) + " records from " + std::to_string(c.start) + ", keys " +
+                 c.keys);
+    std::vector<PlayerRecord> players = sample::SamplePlayers(c.records);
+    StartWith(players, c.start);
+    const std::string before = FileBytes();
+    headless::Type(c.keys + "Q");
+    editor::RunCommandLoop();
+    EXPECT_EQ(editor::CurrentRecordIndex, c.index);
+    EXPECT_EQ(Bytes(editor::CurrentPlayer), RecordBytesAt(before, c.index));
+    EXPECT_NE(headless::RowText(2).find("Record Number: " + c.shown + " "), std::string::npos)
+        << headless::RowText(2);
+    EXPECT_EQ(FileBytes(), before);
+  }
+}
+
+TEST_F(CommandLoop, TheCountIsTakenAfreshOnEveryKey) {
+  std::vector<PlayerRecord> players = sample::SamplePlayers(5);
+  StartWith({players[0], players[1], players[2]}, 2);
+  // The add-on appends two players while the editor runs.
+  Dir().WriteFile("OMBPLAY.DAT", testsupport::DatabaseBytes(players));
+  headless::Type("]Q");
+  editor::RunCommandLoop();
+  EXPECT_EQ(editor::CurrentRecordIndex, 3);
+  EXPECT_EQ(Bytes(editor::CurrentPlayer), Bytes(players[3]));
+  EXPECT_NE(headless::RowText(2).find("4 of 5"), std::string::npos);
+}
+
+TEST_F(CommandLoop, KeysOutsideTheSetAreIgnoredSilently) {
+  StartWith(sample::SamplePlayers(3), 1);
+  editor::DrawEditorScreen();
+  const std::string screen = headless::ScreenText();
+  const std::string file = FileBytes();
+  headless::Type("az0 !@#$%^&()-=+{}\\;'\",./<>?`~\r\t");
+  headless::Key(Key::Esc);
+  headless::Key(Key::F1);
+  headless::Key(Key::Up);
+  headless::Key(Key::PgUp);
+  headless::Type("Q");
+  editor::RunCommandLoop();
+  EXPECT_EQ(headless::ScreenText(), screen);
+  EXPECT_EQ(editor::CurrentRecordIndex, 1);
+  EXPECT_EQ(headless::Beeps(), 0);
+  EXPECT_EQ(FileBytes(), file);
+}
+
+TEST_F(CommandLoop, QInEitherCaseAndPgDnLeaveAndLeaveTheRestQueued) {
+  struct Case {
+    const char* name;
+    void (*script)();
+  };
+  const std::vector<Case> cases = {
+      {"Q", [] { headless::Type("Q]"); }},
+      {"q", [] { headless::Type("q]"); }},
+      {"PgDn", [] {
+         headless::Key(Key::PgDn);
+         headless::Type("]");
+       }},
+  };
+  for (const auto& c : cases) {
+    StartWith(sample::SamplePlayers(3));
+    c.script();
+    editor::RunCommandLoop();
+    EXPECT_EQ(editor::CurrentRecordIndex, 0) << c.name;
+    ASSERT_TRUE(platform::KeyWaiting()) << c.name;
+    EXPECT_EQ(platform::ReadKey().ch, ']') << c.name;
+  }
+}
+
+TEST_F(CommandLoop, ResetSavesTheRecordEvenWithNoStatsToReset) {
+  StartWith({QuietPlayer("First"), QuietPlayer("Second")}, 1);
+  // A change held only in memory reaches the file through the save.
+  editor::CurrentPlayer.RealName = "Changed";
+  headless::Type("*Q");
+  editor::RunCommandLoop();
+  const std::string file = FileBytes();
+  EXPECT_EQ(RecordAt(file, 1).RealName, "Changed");
+  EXPECT_EQ(RecordBytesAt(file, 0), Bytes(QuietPlayer("First")));
+  EXPECT_EQ(file.size(), 2 * editor::kRecordSize);
+  EXPECT_EQ(headless::RowText(4, 22, 29), "Changed ");
+}
+
+class PlayerNumberNotice : public editortest::EditorTest {};
+
+TEST_F(PlayerNumberNotice, WithoutDebugTwoLinesAndOnePause) {
+  StartWith({QuietPlayer("Ada")});
+  editor::DrawEditorScreen();
+  const std::string file = FileBytes();
+  const std::uint64_t start = headless::NowMs();
+  editor::PlayerNumberNotice();
+  EXPECT_EQ(headless::NowMs() - start, 3000u);
+  EXPECT_EQ(headless::RowText(16),
+            Row("  The KESH Player Number field is display-only.  I don't see "));
+  EXPECT_EQ(headless::RowText(17),
+            Row("  a valid reason to allow it to be edited.  3-second delay. "));
+  EXPECT_EQ(headless::AttrAt(3, 16), 0x0A);
+  EXPECT_EQ(headless::AttrAt(7, 16), 0x0E);
+  EXPECT_EQ(headless::AttrAt(25, 16), 0x0E);
+  EXPECT_EQ(headless::AttrAt(26, 16), 0x0A);
+  for (int row = 18; row <= 25; ++row) EXPECT_EQ(headless::RowText(row), std::string(80, ' '));
+  EXPECT_EQ(headless::CursorColumn(), 1);
+  EXPECT_EQ(headless::CursorRow(), 18);
+  EXPECT_EQ(FileBytes(), file);
+}
+
+TEST_F(PlayerNumberNotice, WithDebugAnEmptyRowThreeMoreLinesAndASecondPause) {
+  StartWith({QuietPlayer("Ada")});
+  editor::DebugMode = true;
+  editor::DrawEditorScreen();
+  headless::Key(Key::Esc);  // for the number prompt
+  const std::uint64_t start = headless::NowMs();
+  editor::PlayerNumberNotice();
+  EXPECT_GE(headless::NowMs() - start, 6000u);
+  EXPECT_EQ(headless::RowText(16, 1, 20), "  The KESH Player Nu");
+  EXPECT_EQ(headless::RowText(17, 1, 20), "  a valid reason to ");
+  EXPECT_EQ(headless::RowText(18), std::string(80, ' '));
+  EXPECT_EQ(headless::RowText(19),
+            Row("  Usage of /DEBUG parameter was detected, so user is "));
+  EXPECT_EQ(headless::RowText(20),
+            Row("  allowed to modify the Player Number field.  Do so with "));
+  EXPECT_EQ(headless::RowText(21),
+            Row("  CAUTION because it is a VERY important database field."));
+  EXPECT_EQ(headless::AttrAt(12, 19), 0x0B);  // /DEBUG
+  EXPECT_EQ(headless::AttrAt(3, 21), 0x0C);   // CAUTION
+  EXPECT_EQ(headless::AttrAt(11, 21), 0x0A);
+  EXPECT_EQ(headless::AttrAt(27, 21), 0x0C);  // VERY
+}
+
+TEST_F(CommandLoop, TheNoticeIsFollowedByTheWholeScreen) {
+  for (bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "with /DEBUG" : "without /DEBUG");
+    StartWith({QuietPlayer("Ada"), QuietPlayer("Bo")});
+    editor::DebugMode = debug;
+    editor::DrawEditorScreen();
+    const std::string screen = headless::ScreenText();
+    const std::string file = FileBytes();
+    headless::Type("3");
+    if (debug) headless::Key(Key::Esc);
+    headless::Type("Q");
+    editor::RunCommandLoop();
+    EXPECT_GE(headless::NowMs(), debug ? 6000u : 3000u);
+    EXPECT_EQ(headless::ScreenText(), screen);
+    if (!debug) {
+      EXPECT_EQ(FileBytes(), file);
+    }
+  }
+}
+
+TEST_F(CommandLoop, KeysTypedDuringTheNoticeStayQueued) {
+  StartWith({QuietPlayer("Ada"), QuietPlayer("Bo")});
+  headless::Type("3");
+  headless::Pause(1000);
+  headless::Type("]Q");
+  editor::RunCommandLoop();
+  EXPECT_EQ(editor::CurrentRecordIndex, 1);
+  EXPECT_EQ(editor::CurrentPlayer.RealName, "Bo");
+  // Both keys were read at the end of the one pause; nothing waited after.
+  EXPECT_GE(headless::NowMs(), 3000u);
+  EXPECT_LT(headless::NowMs(), 4000u);
+}
+
+class MainRoutine : public ::testing::Test {
+ protected:
+  void SetUp() override { headless::Start(); }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(MainRoutine, TheMissingDatabaseNoticeShowsInItsColours) {
+  dir_.WriteFile("ROVADOD.CFG", "\r\n");
+  auto result = testsupport::RunProgram();
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(headless::RowText(2, 1, 19), "  ERROR:  ROVADOD c");
+  EXPECT_EQ(headless::AttrAt(3, 2), 0x0C);
+  EXPECT_EQ(headless::AttrAt(11, 2), 0x0A);
+  EXPECT_EQ(headless::AttrAt(19, 2), 0x0B);
+  EXPECT_EQ(headless::RowText(7, 1, 15), "    OMBPLAY.DAT");
+  EXPECT_EQ(headless::AttrAt(5, 7), 0x0E);
+  EXPECT_EQ(headless::RowText(3, 3, 13), "OMBPLAY.DAT");
+  EXPECT_EQ(headless::AttrAt(3, 3), 0x0D);
+}
+
+TEST_F(MainRoutine, TheNormalPathRunsTheCommandLoopUntilQ) {
+  dir_.WriteFile("ROVADOD.CFG", "\r\n");
+  dir_.WriteFile("OMBPLAY.DAT", testsupport::DatabaseBytes(sample::SamplePlayers(4)));
+  const std::string file = dir_.ReadFile("OMBPLAY.DAT");
+  headless::Type("[]]Q");
+  headless::Key(platform::Key::Enter);  // closes the credits
+  auto result = testsupport::RunProgram();
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.report, "");
+  EXPECT_EQ(editor::CurrentRecordIndex, 1);
+  EXPECT_FALSE(platform::KeyWaiting());
+  EXPECT_EQ(dir_.ReadFile("OMBPLAY.DAT"), file);
+}
+
+}  // namespace
