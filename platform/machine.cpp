@@ -57,6 +57,7 @@ std::vector<std::string> gArgs;
 std::optional<std::string> gProgramPathOverride;
 
 constexpr Cell kBlank = 0x0720;
+constexpr std::uint32_t kReadKeySliceMs = 55;  // one tick
 
 }  // namespace
 
@@ -137,7 +138,12 @@ bool KeyWaiting() {
 
 KeyPair ReadKey() {
   Machine& m = M();
-  while (!KeyWaiting()) IdleWait();
+  // Nothing but a key is waited for here, so each pass may block a whole
+  // tick: the back end returns at once when input comes.
+  while (!KeyWaiting()) {
+    m.backend->Present();
+    m.backend->Wait(kReadKeySliceMs, true);
+  }
   QueuedKey key = m.keys.front();
   m.keys.pop_front();
   m.shift = static_cast<std::uint16_t>((m.shift & kNumLock) | key.shift);

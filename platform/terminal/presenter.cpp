@@ -42,6 +42,11 @@ void Presenter::SetTerminalSize(int columns, int rows) {
 void Presenter::RepaintAll() {
   valid_ = false;
   noticeShown_ = false;
+  // The cursor may have been given back meanwhile (a stop, a resume): take
+  // it as the terminal's own again.
+  shownVisible_ = true;
+  shownShape_ = Shape::Unknown;
+  shownColumn_ = shownRow_ = -1;
 }
 
 bool Presenter::TooSmall() const { return columns_ < kScreenCols || rows_ < kScreenRows; }

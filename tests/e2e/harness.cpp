@@ -70,6 +70,9 @@ Program::Program(RunOptions options) : screen_(options.columns, options.rows), l
       {"TERM", "xterm-256color"},
       {"LANG", "C.UTF-8"},
   };
+  // The sanitizers' settings of the test run hold for the program too.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) env[name] = value;
   for (const auto& [name, value] : options.environment) {
     if (value.empty()) env.erase(name);
     else env[name] = value;
@@ -240,6 +243,11 @@ void Program::Click(int column, int row, int button) {
 
 void Program::Signal(int sig) {
   if (running_) kill(pid_, sig);
+}
+
+void Program::Hangup() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
 }
 
 void Program::Resize(int columns, int rows) {

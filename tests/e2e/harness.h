@@ -4,6 +4,18 @@
 // the PC would show it. Waits never sleep a fixed time: they watch the
 // program's output until the screen has settled or a condition holds, with a
 // generous overall limit.
+//
+//   e2e::TempDir dir;                      // the program's working directory
+//   dir.Write("ROVADOD.CFG", ...);
+//   e2e::RunOptions options;
+//   options.workDir = dir.Path();
+//   e2e::Program program(options);
+//   ASSERT_TRUE(program.WaitForText("Real name"));
+//   program.Key(VTERM_KEY_PAGEDOWN);
+//   ASSERT_TRUE(program.Settle());
+//   EXPECT_EQ(program.Screen().AttrAt(3, 5), 0x1E);
+//   program.Type("q");
+//   EXPECT_EQ(program.WaitForExit(), 0);
 #pragma once
 
 #include <chrono>
@@ -77,6 +89,9 @@ class Program {
   void Click(int column, int row, int button = 1);
   void SendBytes(std::string_view bytes);
   void Signal(int sig);
+  // The terminal goes away, as when a connection drops: its side of the
+  // pseudo-terminal is closed (no more output is read).
+  void Hangup();
   // Changes the terminal's size (the program gets SIGWINCH).
   void Resize(int columns, int rows);
 

@@ -180,6 +180,20 @@ TEST(EndToEnd, HangupTerminateAndInterruptSignalsGiveTheTerminalBack) {
   }
 }
 
+TEST(EndToEnd, ADroppedConnectionEndsTheProgramWithTheDatabaseUntouched) {
+  Workplace setup({Record("Lea Lowe", "Lowe")});
+  std::string before = ReadFile(setup.database);
+  Program program(setup.Options());
+  ASSERT_TRUE(program.WaitForText("Lea Lowe"));
+  ASSERT_TRUE(program.Settle());
+  program.Hangup();
+  auto code = program.WaitForExit();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 128 + SIGHUP);
+  EXPECT_EQ(program.EndingSignal(), 0) << "the program did not end by itself";
+  EXPECT_EQ(ReadFile(setup.database), before);
+}
+
 TEST(EndToEnd, AFatalSignalGivesTheTerminalBackAndThenTakesItsCourse) {
   for (int sig : {SIGSEGV, SIGABRT}) {
     SCOPED_TRACE("signal " + std::to_string(sig));
@@ -200,6 +214,7 @@ TEST(EndToEnd, StoppedFromOutsideItGivesTheTerminalBackAndTakesItAgainOnContinue
   Program program(setup.Options());
   ASSERT_TRUE(program.WaitForText("Kim Keller"));
   ASSERT_TRUE(program.Settle());
+  bool cursorShown = program.Screen().CursorVisible();
   program.Signal(SIGTSTP);
   ASSERT_TRUE(program.WaitUntil([&] { return !program.Screen().AltScreen(); }));
   ASSERT_TRUE(program.Settle());
@@ -209,6 +224,7 @@ TEST(EndToEnd, StoppedFromOutsideItGivesTheTerminalBackAndTakesItAgainOnContinue
   ASSERT_TRUE(program.WaitUntil([&] { return program.Screen().AltScreen() && program.ScreenHas("Kim Keller"); }))
       << program.ScreenText();
   EXPECT_EQ(program.TerminalSettings().c_lflag & ICANON, 0u);
+  EXPECT_EQ(program.Screen().CursorVisible(), cursorShown);
   Quit(program);
   EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
   ExpectTerminalGivenBack(program);
