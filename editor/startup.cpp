@@ -42,7 +42,12 @@ constexpr std::uint16_t kNoticeDelayMs = 3000;
   display::WriteMarkupLine("  `!the IGM's database records.");
   display::WriteMarkupLine(" ");
   display::WriteMarkupLine("  `0ROVADOD `!looked for this file, which was not found: ");
-  display::WriteMarkupLine("    `$" + DatabasePath);
+  // The path is shown as it is, a tilde or backtick in it being no markup;
+  // the line as a whole is still held to one text's length.
+  const std::string pathLead = "    `$";
+  display::WriteMarkup(pathLead);
+  console::WriteGlyphs(DatabasePath.substr(0, display::kMaxText - pathLead.size()));
+  console::WriteLineEnd();
   display::WriteMarkupLine(" ");
   display::WriteMarkupLine("  `!Terminating `0ROVADOD `!after 3 seconds delay.  ");
   // The notice stays readable in the shell after the program has ended,

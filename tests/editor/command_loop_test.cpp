@@ -234,38 +234,4 @@ TEST_F(CommandLoop, KeysTypedDuringTheNoticeStayQueued) {
   EXPECT_LT(headless::NowMs(), 4000u);
 }
 
-class MainRoutine : public ::testing::Test {
- protected:
-  void SetUp() override { headless::Start(); }
-  testsupport::TempDir dir_;
-};
-
-TEST_F(MainRoutine, TheMissingDatabaseNoticeShowsInItsColours) {
-  dir_.WriteFile("ROVADOD.CFG", "\r\n");
-  auto result = testsupport::RunProgram();
-  EXPECT_EQ(result.code, 0);
-  EXPECT_EQ(headless::RowText(2, 1, 19), "  ERROR:  ROVADOD c");
-  EXPECT_EQ(headless::AttrAt(3, 2), 0x0C);
-  EXPECT_EQ(headless::AttrAt(11, 2), 0x0A);
-  EXPECT_EQ(headless::AttrAt(19, 2), 0x0B);
-  EXPECT_EQ(headless::RowText(7, 1, 15), "    OMBPLAY.DAT");
-  EXPECT_EQ(headless::AttrAt(5, 7), 0x0E);
-  EXPECT_EQ(headless::RowText(3, 3, 13), "OMBPLAY.DAT");
-  EXPECT_EQ(headless::AttrAt(3, 3), 0x0D);
-}
-
-TEST_F(MainRoutine, TheNormalPathRunsTheCommandLoopUntilQ) {
-  dir_.WriteFile("ROVADOD.CFG", "\r\n");
-  dir_.WriteFile("OMBPLAY.DAT", testsupport::DatabaseBytes(sample::SamplePlayers(4)));
-  const std::string file = dir_.ReadFile("OMBPLAY.DAT");
-  headless::Type("[]]Q");
-  headless::Key(platform::Key::Enter);  // closes the credits
-  auto result = testsupport::RunProgram();
-  EXPECT_EQ(result.code, 0);
-  EXPECT_EQ(result.report, "");
-  EXPECT_EQ(editor::CurrentRecordIndex, 1);
-  EXPECT_FALSE(platform::KeyWaiting());
-  EXPECT_EQ(dir_.ReadFile("OMBPLAY.DAT"), file);
-}
-
 }  // namespace

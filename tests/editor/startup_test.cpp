@@ -68,9 +68,9 @@ TEST_F(StartUp, TheDatabaseIsLoadedAndShownUntilQ) {
   dir_.WriteFile("ROVADOD.CFG", "\r\n");
   auto shown = RunProgram();
   ASSERT_TRUE(shown.waitingForInput);
-  EXPECT_NE(headless::RowText(2).find("Record Number: 1 of 3"), std::string::npos) << headless::RowText(2);
-  EXPECT_EQ(headless::RowText(4, 22, 34), "Aldric Thorne");
-  EXPECT_EQ(headless::RowText(8, 52, 57), "15,000");
+  EXPECT_EQ(Trimmed(headless::RowText(2)), std::string(23, ' ') + "OMBPLAY.DAT Record Number: 1 of 3");
+  EXPECT_EQ(Trimmed(headless::RowText(4)), "  (1) Real Name    : Aldric Thorne");
+  EXPECT_EQ(headless::RowText(8, 36, 60), "(9) Gold Coins: 15,000   ");
 
   headless::Start();
   headless::Type("q");
@@ -231,7 +231,8 @@ TEST_F(StartUp, ALeftoverIndexFileIsDeletedUnlessItIsReadOnly) {
   EXPECT_TRUE(result.waitingForInput);
   EXPECT_EQ(result.report, "");
   EXPECT_EQ(dir_.ReadFile("OMBPLAY.DAX"), "kept index");
-  EXPECT_NE(headless::RowText(2).find("Record Number: 1 of 3"), std::string::npos) << "nothing is said about it";
+  EXPECT_NE(headless::RowText(2).find("Record Number: 1 of 3"), std::string::npos)
+      << "nothing is said about it";
   ExpectDatabaseUnchanged();
 }
 
