@@ -78,6 +78,11 @@ void SetExtent(WindowRec& w, int x1, int y1, int x2, int y2) {
 // ---- Start-up ----------------------------------------------------------------
 
 void InitWindows() {
+  // Nothing may go on pointing at records of an earlier run.
+  if (!gRecords.empty()) {
+    WindowListHead = nullptr;
+    if (!Target.TargetIsScreen) SelectScreen();
+  }
   FirstWindow = nullptr;
   CurrentWindow = nullptr;
   WindowErrorCode = 0;
