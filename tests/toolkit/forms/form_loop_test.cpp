@@ -98,8 +98,11 @@ void ChainOfFields(const std::vector<std::uint8_t>& next, const std::vector<bool
 }
 
 TEST_F(FormLoop, ANeighbourWalkThatFindsNoFieldToFocusStops) {
-  // 2 -> 3 -> 2: back at the first field visited.
+  // 2 -> 3 -> 2 and 2 -> 3 -> 4 -> 2: back at the first field visited.
   ChainOfFields({2, 3, 2}, {true, false, false});
+  EXPECT_EQ(FindNeighbour(kDirectionNext), 2);
+  DisposeFields();
+  ChainOfFields({2, 3, 4, 2}, {true, false, false, false});
   EXPECT_EQ(FindNeighbour(kDirectionNext), 2);
   DisposeFields();
 
@@ -240,13 +243,10 @@ TEST_F(FormLoop, ValidateAllAtFinishMovesFreelyThenStopsOnTheFirstFailingField) 
   headless::Key(Key::Tab);
   headless::Key(Key::F10);
   headless::Key(Key::Enter);  // the message box of field 2
-  std::uint8_t focusAfterFinish = 0;
-  SetKeyHook([&](std::uint16_t& key, std::uint8_t& field, std::uint8_t&) {
-    if (key == 27) focusAfterFinish = field;
-  });
   headless::Key(Key::Esc);
+  RecordFocus();
   EXPECT_EQ(RunForm(1), kCancelledCode);
-  EXPECT_EQ(focusAfterFinish, 2);
+  EXPECT_EQ(focus, (std::vector<int>{2, 3, 2, 3, 2, 2}));
   // Only field 2 was checked: not on the way, not field 3 after it.
   EXPECT_EQ(forms_test::Appearances("Error value must be in the range 0 to 10"), 1);
   EXPECT_EQ(forms_test::Appearances("Error value must be in the range 0 to 20"), 0);
@@ -425,6 +425,26 @@ TEST_F(FormLoop, AFormWithAWindowRunsModallyAndLeavesTheScreenAsItWas) {
   CloseTempForm();
   EXPECT_EQ(headless::ScreenText(), before);
   for (int i = 0; i < platform::kScreenCells; ++i) ASSERT_EQ(cells[i] >> 8, 0x1E);
+}
+
+TEST_F(FormLoop, AZoomedFormWindowIsDrawnAgain) {
+  forms_test::RecordScreensWhileWaiting();
+  std::string name = "Bob";
+  CreateFormWindow(20, 8, 50, 14, 7);
+  SetWindowKind(FormWindow(), 4);
+  std::string other = "Ann";
+  AddNextField(1, 2, 2);
+  StringField(1, name, "*****");
+  AddLastField(2, 2, 3);
+  StringField(2, other, "*****");
+  headless::Key(Key::F5);  // zoom: the window's buffer is blank but for its frame
+  headless::Key(Key::Esc);
+  RunForm(1);
+  // Zoomed to the whole screen, field 2's first cell is screen column 4, row 4.
+  bool redrawn = false;
+  for (const auto& screen : forms_test::SeenScreens())
+    redrawn = redrawn || screen.substr(3 * 81 + 3, 3) == "Ann";
+  EXPECT_TRUE(redrawn);
 }
 
 TEST_F(FormLoop, TheHelpKeyCallsHelpWithTheFormAndFieldNumbers) {

@@ -12,11 +12,13 @@
 #include "toolkit/forms/form_loop.h"
 #include "toolkit/forms/ridoze.h"
 #include "toolkit/screen/colours.h"
+#include "toolkit/screen/compositor.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/mouse_state.h"
 #include "toolkit/screen/strings.h"
 #include "toolkit/screen/support.h"
 #include "toolkit/screen/video.h"
+#include "toolkit/screen/virtual_screens.h"
 #include "toolkit/screen/writer.h"
 #include "toolkit/windows/windows.h"
 
@@ -29,7 +31,9 @@ inline void StartForms(headless::Options options = {}) {
   toolkit::DetectVideo();
   toolkit::SetColorScheme();
   toolkit::InitScreen();
+  toolkit::InitVirtualScreens();
   toolkit::InitKeyboard();
+  toolkit::InitCompositor();
   toolkit::InitWindows();
   toolkit::InitForms();
 }
