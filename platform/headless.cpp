@@ -27,7 +27,10 @@ class HeadlessBackend final : public platform::Backend {
  public:
   HeadlessBackend(bool mouse) : mouse_(mouse) {}
 
-  void Present() override { ++presents_; }
+  void Present() override {
+    ++presents_;
+    if (onPresent_) onPresent_();
+  }
 
   void Poll() override { Deliver(); }
 
@@ -60,6 +63,7 @@ class HeadlessBackend final : public platform::Backend {
   bool reportUnseen_ = false;
   int beeps_ = 0;
   int presents_ = 0;
+  std::function<void()> onPresent_;
   bool mouse_;
 
  private:
@@ -188,5 +192,6 @@ bool CursorVisible() { return !platform::CursorHidden(); }
 std::uint64_t NowMs() { return B().now_; }
 int Beeps() { return B().beeps_; }
 int Presents() { return B().presents_; }
+void OnPresent(std::function<void()> observer) { B().onPresent_ = std::move(observer); }
 
 }  // namespace headless

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/keys.h"
@@ -63,5 +64,8 @@ std::uint64_t NowMs();
 int Beeps();
 // Times page 0 was presented (the program was about to wait).
 int Presents();
+// Called at every present, when page 0 is what a terminal would be showing
+// (a modal dialog can be seen only then); Start() removes it.
+void OnPresent(std::function<void()> observer);
 
 }  // namespace headless

@@ -2,6 +2,7 @@
 // cursor they should, and the SVG holds them where they belong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -87,15 +88,16 @@ TEST(ScreenSvg, FrameLinesAndBlocksAreShapesThatReachTheCellEdges) {
     std::size_t rects;
     bool left, top, right, bottom;  // which edges the shape touches
   };
+  // Counts after the halves of a straight line have been joined.
   const Case cases[] = {
-      {0xC4, 2, true, false, true, false},   // ─: two halves
-      {0xCD, 4, true, false, true, false},   // ═
-      {0xB3, 2, false, true, false, true},   // │
-      {0xBA, 4, false, true, false, true},   // ║
+      {0xC4, 1, true, false, true, false},   // ─
+      {0xCD, 2, true, false, true, false},   // ═
+      {0xB3, 1, false, true, false, true},   // │
+      {0xBA, 2, false, true, false, true},   // ║
       {0xC9, 4, false, false, true, true},   // ╔
       {0xBC, 4, true, true, false, false},   // ╝
-      {0xC5, 4, true, true, true, true},     // ┼
-      {0xCE, 8, true, true, true, true},     // ╬
+      {0xC5, 2, true, true, true, true},     // ┼
+      {0xCE, 8, true, true, true, true},     // ╬: four corners, nothing joins
       {0xDB, 1, true, true, true, true},     // █
       {0xDF, 1, true, true, true, false},    // ▀
       {0xDC, 1, true, false, true, true},    // ▄
@@ -135,16 +137,36 @@ TEST(ScreenSvg, DoubleCornerLinesMeet) {
   Put(s, 1, 1, 0xC9, 0x0F);
   svg::Picture p = svg::Paint(s);
   ASSERT_EQ(p.shapes.size(), 4u);
-  const Rect& outerH = p.shapes[0];
-  const Rect& innerH = p.shapes[1];
-  const Rect& outerV = p.shapes[2];
-  const Rect& innerV = p.shapes[3];
+  std::vector<Rect> across, down;
+  for (const Rect& r : p.shapes) (r.width > r.height ? across : down).push_back(r);
+  ASSERT_EQ(across.size(), 2u);
+  ASSERT_EQ(down.size(), 2u);
+  auto byPosition = [](const Rect& a, const Rect& b) { return a.x + a.y < b.x + b.y; };
+  std::sort(across.begin(), across.end(), byPosition);
+  std::sort(down.begin(), down.end(), byPosition);
+  const Rect &outerH = across[0], &innerH = across[1], &outerV = down[0], &innerV = down[1];
   EXPECT_DOUBLE_EQ(outerH.x, outerV.x) << "outer lines start at the same column";
   EXPECT_DOUBLE_EQ(outerV.y, outerH.y);
   EXPECT_DOUBLE_EQ(innerH.x, innerV.x);
   EXPECT_DOUBLE_EQ(innerV.y, innerH.y);
   EXPECT_LT(outerH.y, innerH.y);
   EXPECT_LT(outerV.x, innerV.x);
+  EXPECT_DOUBLE_EQ(outerH.x + outerH.width, svg::kCellWidth);
+  EXPECT_DOUBLE_EQ(outerV.y + outerV.height, svg::kCellHeight);
+}
+
+TEST(ScreenSvg, NeighbouringLinesBecomeOneShape) {
+  // A frame's top edge: ╔══════╗ gives two long lines, not a piece a cell.
+  svg::ScreenImage s = BlankScreen();
+  Put(s, 1, 1, 0xC9, 0x1F);
+  for (int c = 2; c <= 7; ++c) Put(s, c, 1, 0xCD, 0x1F);
+  Put(s, 8, 1, 0xBB, 0x1F);
+  svg::Picture p = svg::Paint(s);
+  std::size_t longLines = 0;
+  for (const Rect& r : p.shapes)
+    if (r.width > 6 * svg::kCellWidth) ++longLines;
+  EXPECT_EQ(longLines, 2u);
+  EXPECT_EQ(p.shapes.size(), 6u);  // the two lines and the corners' four downward strokes
 }
 
 TEST(ScreenSvg, CursorFollowsItsShapeAndOnlyWhenShown) {

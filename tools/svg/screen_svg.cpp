@@ -1,6 +1,8 @@
 #include "tools/svg/screen_svg.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "platform/backend.h"
 #include "platform/terminal/glyphs.h"
@@ -110,6 +112,36 @@ void BlockShape(std::vector<Rect>& out, double x, double y, std::uint8_t ch, std
   }
 }
 
+// Lines and blocks of neighbouring cells joined into one shape each, so no
+// seam shows between cells when the picture is scaled.
+std::vector<Rect> MergeRuns(std::vector<Rect> rects, bool horizontal) {
+  auto key = [horizontal](const Rect& r) {
+    return horizontal ? std::tuple(r.y, r.height, r.colour, r.opacity, r.x)
+                      : std::tuple(r.x, r.width, r.colour, r.opacity, r.y);
+  };
+  std::stable_sort(rects.begin(), rects.end(), [&](const Rect& a, const Rect& b) { return key(a) < key(b); });
+  std::vector<Rect> out;
+  for (const Rect& r : rects) {
+    if (!out.empty()) {
+      Rect& l = out.back();
+      bool sameLine = horizontal ? (l.y == r.y && l.height == r.height) : (l.x == r.x && l.width == r.width);
+      bool sameLook = l.colour == r.colour && l.opacity == r.opacity;
+      double end = horizontal ? l.x + l.width : l.y + l.height;
+      double start = horizontal ? r.x : r.y;
+      if (sameLine && sameLook && start <= end + 1e-9) {
+        double newEnd = std::max(end, horizontal ? r.x + r.width : r.y + r.height);
+        if (horizontal)
+          l.width = newEnd - l.x;
+        else
+          l.height = newEnd - l.y;
+        continue;
+      }
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
 std::string Number(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", v);
@@ -187,6 +219,7 @@ Picture Paint(const ScreenImage& screen) {
         p.text.push_back({column, row, fg, {ch}});
     }
   }
+  p.shapes = MergeRuns(MergeRuns(std::move(p.shapes), true), false);
   if (screen.cursorVisible && screen.cursorColumn >= 1 && screen.cursorColumn <= platform::kScreenCols &&
       screen.cursorRow >= 1 && screen.cursorRow <= platform::kScreenRows && screen.cursorStart <= screen.cursorEnd) {
     platform::Cell cell =
