@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/headless.h"
@@ -46,6 +48,21 @@ TEST(Shots, EachPictureShowsWhatItIsNamedFor) {
   EXPECT_TRUE(prompt.cursorVisible);
   svg::ScreenImage editor = shots::TakeHeadless(shots::Shots()[0], dir.Path() + "/scene");
   EXPECT_FALSE(editor.cursorVisible);
+}
+
+TEST(Shots, TheCommittedPicturesAreTheProgramsScreensOfToday) {
+  // tests/tools/ -> the source tree's doc/.
+  const std::filesystem::path doc = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "doc";
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv drive("ROVADOD_DRIVE_C", std::nullopt);
+  for (const shots::Shot& shot : shots::Shots()) {
+    std::ifstream in(doc / shot.file, std::ios::binary);
+    ASSERT_TRUE(in) << (doc / shot.file);
+    std::ostringstream committed;
+    committed << in.rdbuf();
+    const std::string today = svg::RenderSvg(shots::TakeHeadless(shot, dir.Path() + "/scene"), shot.title);
+    EXPECT_TRUE(committed.str() == today) << shot.file << " is out of date; make it again with build/default/screenshot doc";
+  }
 }
 
 TEST(Shots, ThePresentObserverSeesEachPresentUntilTheNextStart) {
