@@ -77,8 +77,8 @@ const std::vector<Shot>& Shots() {
       {"reset.svg", "Key *: the stat reset tells of each field it sets to zero", Setup::Configured, "*",
        "Advisory:"},
       {"credits.svg", "Key Q: the credits box, the last thing shown", Setup::Configured, "q", "Credits:"},
-      {"install.svg", "The first run asks for the add-on's directory", Setup::NoConfig, "c:\\bbs\\casino",
-       "c:\\bbs\\casino"},
+      {"install.svg", "The first run asks for the add-on's directory", Setup::NoConfig, "c:\\casino",
+       "c:\\casino"},
       {"missing.svg", "The notice when OMBPLAY.DAT is not where ROVADOD.CFG says", Setup::NoDatabase, "",
        "Terminating", true},
   };
@@ -88,14 +88,14 @@ const std::vector<Shot>& Shots() {
 Scene PrepareScene(const fs::path& root, Setup setup) {
   Scene scene{root};
   fs::remove_all(root);
-  fs::create_directories(scene.driveC() / "bbs" / "casino");
+  fs::create_directories(scene.driveC() / "casino");
   fs::create_directories(scene.work());
   std::string error;
   if (setup != Setup::NoDatabase &&
-      !sample::WriteSampleDatabase((scene.driveC() / "bbs" / "casino" / "OMBPLAY.DAT").string(),
+      !sample::WriteSampleDatabase((scene.driveC() / "casino" / "OMBPLAY.DAT").string(),
                                    sample::kSamplePlayerCount, error))
     throw std::runtime_error(error);
-  if (setup != Setup::NoConfig) WriteFile(scene.work() / "ROVADOD.CFG", "C:\\BBS\\CASINO\\\r\n");
+  if (setup != Setup::NoConfig) WriteFile(scene.work() / "ROVADOD.CFG", "C:\\CASINO\\\r\n");
   return scene;
 }
 

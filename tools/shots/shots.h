@@ -12,7 +12,7 @@
 namespace shots {
 
 enum class Setup {
-  Configured,  // ROVADOD.CFG names C:\BBS\CASINO\, which holds the sample database
+  Configured,  // ROVADOD.CFG names C:\CASINO\, which holds the sample database
   NoConfig,    // the first run: no ROVADOD.CFG
   NoDatabase,  // ROVADOD.CFG names a directory without the database
 };
@@ -28,7 +28,7 @@ struct Shot {
 
 const std::vector<Shot>& Shots();
 
-// A scratch drive C: under root (drive_c/bbs/casino/OMBPLAY.DAT) and the
+// A scratch drive C: under root (drive_c/casino/OMBPLAY.DAT) and the
 // program's working directory (work/, holding ROVADOD.CFG).
 struct Scene {
   std::filesystem::path root;
