@@ -29,7 +29,7 @@ class HeadlessBackend final : public platform::Backend {
 
   void Present() override {
     ++presents_;
-    if (watcher_) watcher_();
+    if (onPresent_) onPresent_();
   }
 
   void Poll() override { Deliver(); }
@@ -63,7 +63,7 @@ class HeadlessBackend final : public platform::Backend {
   bool reportUnseen_ = false;
   int beeps_ = 0;
   int presents_ = 0;
-  std::function<void()> watcher_;
+  std::function<void()> onPresent_;
   bool mouse_;
 
  private:
@@ -192,7 +192,6 @@ bool CursorVisible() { return !platform::CursorHidden(); }
 std::uint64_t NowMs() { return B().now_; }
 int Beeps() { return B().beeps_; }
 int Presents() { return B().presents_; }
-
-void OnPresent(std::function<void()> watcher) { B().watcher_ = std::move(watcher); }
+void OnPresent(std::function<void()> observer) { B().onPresent_ = std::move(observer); }
 
 }  // namespace headless

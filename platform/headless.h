@@ -64,9 +64,8 @@ std::uint64_t NowMs();
 int Beeps();
 // Times page 0 was presented (the program was about to wait).
 int Presents();
-// Called at every present, when page 0 and the cursor are what a terminal
-// would now be shown; a benchmark records a session's screens with it.
-// Start() removes it.
-void OnPresent(std::function<void()> watcher);
+// Called at every present, when page 0 is what a terminal would be showing
+// (a modal dialog can be seen only then); Start() removes it.
+void OnPresent(std::function<void()> observer);
 
 }  // namespace headless

@@ -1,0 +1,125 @@
+#include "tools/ombplay/command.h"
+
+#include <charconv>
+#include <optional>
+
+#include "editor/state.h"
+#include "tools/ombplay/formats.h"
+#include "tools/ombplay/reader.h"
+#include "tools/ombplay/sample.h"
+#include "tools/ombplay/text.h"
+
+namespace ombplay {
+namespace {
+
+enum class Format { Table, Csv, Json };
+
+int UsageError(Output& output, const std::string& problem) {
+  output.err += "ombplay: " + SafeMessageText(problem) + "\n" + OmbplayUsage();
+  return kExitUsage;
+}
+
+int Dump(const std::vector<std::string>& arguments, Output& output, Environment environment) {
+  std::optional<Format> format;
+  std::optional<std::string> file;
+  bool options = true;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    std::optional<Format> asked;
+    if (options && a == "--") {
+      options = false;
+      continue;
+    }
+    if (options && a == "--csv") asked = Format::Csv;
+    else if (options && a == "--json") asked = Format::Json;
+    else if (options && a == "--table") asked = Format::Table;
+    else if (options && a.size() > 1 && a[0] == '-') return UsageError(output, "unknown option " + a);
+    if (asked) {
+      if (format && *format != *asked) return UsageError(output, "choose one of --table, --csv and --json");
+      format = asked;
+      continue;
+    }
+    if (file) return UsageError(output, "dump reads one file");
+    file = a;
+  }
+  const std::string name = file.value_or("OMBPLAY.DAT");
+  Database database;
+  std::string message;
+  if (int err = ReadDatabase(name, database, message)) {
+    output.err += "ombplay: cannot read " + SafeMessageText(name) + " (DOS error " + std::to_string(err) +
+                  "): " + SafeMessageText(message) + "\n";
+    return kExitFile;
+  }
+  switch (format.value_or(Format::Table)) {
+    case Format::Table:
+      output.out += FormatTable(database, environment.utf8);
+      break;
+    case Format::Csv:
+      output.out += FormatCsv(database);
+      // CSV has no place for it; scripts still hear of it.
+      if (database.trailingBytes > 0) output.err += "ombplay: the " + TrailingNote(database) + "\n";
+      break;
+    case Format::Json:
+      output.out += FormatJson(database);
+      break;
+  }
+  return kExitOk;
+}
+
+int Sample(const std::vector<std::string>& arguments, Output& output) {
+  if (arguments.size() != 3) return UsageError(output, "sample needs a count and a file");
+  const std::string& text = arguments[1];
+  unsigned long count = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || count > kMaxRecords)
+    return UsageError(output, "the count must be a whole number from 0 to " + std::to_string(kMaxRecords));
+  std::string message;
+  switch (WriteNewSampleDatabase(arguments[2], count, message)) {
+    case SampleResult::Written:
+      output.out += "ombplay: " + message + "\n";
+      return kExitOk;
+    case SampleResult::Exists:
+    case SampleResult::Failed:
+      break;
+  }
+  output.err += "ombplay: " + message + "\n";
+  return kExitFile;
+}
+
+}  // namespace
+
+std::string OmbplayUsage() {
+  return "Usage: ombplay dump [--table | --csv | --json] [FILE]\n"
+         "       ombplay sample N FILE\n"
+         "       ombplay --help | --version\n";
+}
+
+int RunCommand(const std::vector<std::string>& arguments, Output& output, Environment environment) {
+  if (arguments.empty()) return UsageError(output, "say what to do");
+  const std::string& command = arguments[0];
+  if (command == "--help") {
+    output.out += OmbplayUsage() +
+                  "\n"
+                  "Shows and makes Ombervale player databases (OMBPLAY.DAT) without the editor.\n"
+                  "\n"
+                  "  dump    every record: its number as the editor counts (from 1), both\n"
+                  "          names as stored (colour codes shown as codes) and as shown,\n"
+                  "          every stat, and notes on damage and out-of-range values.\n"
+                  "          FILE is OMBPLAY.DAT in the current directory unless given;\n"
+                  "          names are found as the editor finds them (any letter case,\n"
+                  "          DOS drives through ROVADOD_DRIVE_X). The file is only read.\n"
+                  "  sample  writes N sample players into FILE, which must not exist.\n"
+                  "\n"
+                  "Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written.\n";
+    return kExitOk;
+  }
+  if (command == "--version") {
+    output.out += "ombplay " + editor::VersionText + "\n";
+    return kExitOk;
+  }
+  if (command == "dump") return Dump(arguments, output, environment);
+  if (command == "sample") return Sample(arguments, output);
+  return UsageError(output, "unknown command " + command);
+}
+
+}  // namespace ombplay

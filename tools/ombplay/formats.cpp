@@ -1,0 +1,137 @@
+#include "tools/ombplay/formats.h"
+
+#include <array>
+#include <vector>
+
+#include "display/utils.h"
+#include "tools/ombplay/text.h"
+
+namespace ombplay {
+namespace {
+
+std::string JoinNotes(const std::vector<std::string>& notes) {
+  std::string joined;
+  for (const std::string& n : notes) joined += (joined.empty() ? "" : "; ") + n;
+  return joined;
+}
+
+}  // namespace
+
+std::string TrailingNote(const Database& database) {
+  return std::to_string(database.trailingBytes) + " byte" + (database.trailingBytes == 1 ? "" : "s") +
+         " after the last whole record " + (database.trailingBytes == 1 ? "is" : "are") +
+         " not a record and " + (database.trailingBytes == 1 ? "is" : "are") + " ignored, as the editor ignores them";
+}
+
+namespace {
+
+struct Column {
+  const char* title;
+  bool number;
+};
+
+constexpr std::array<Column, 12> kColumns = {{
+    {"Rec", true},
+    {"Player#", true},
+    {"Visits", true},
+    {"Kids", true},
+    {"Gems", true},
+    {"Defense", true},
+    {"Strength", true},
+    {"Gold", true},
+    {"KESH name", false},
+    {"Real name", false},
+    {"KESH name as stored", false},
+    {"Real name as stored", false},
+}};
+
+}  // namespace
+
+std::string FormatTable(const Database& database, bool utf8) {
+  using display::NumberText;
+  using display::ThousandsText;
+  std::vector<std::array<std::string, kColumns.size()>> rows;
+  for (const StoredRecord& r : database.records) {
+    const editor::PlayerRecord& p = r.player;
+    rows.push_back({std::to_string(r.number), NumberText(p.PlayerNumber), NumberText(p.VisitsToday),
+                    NumberText(p.KidsSold), ThousandsText(p.Gems), ThousandsText(p.Defense),
+                    ThousandsText(p.Strength), ThousandsText(p.Gold), DisplayText(PlainName(p.GameName), utf8),
+                    DisplayText(PlainName(p.RealName), utf8), DisplayText(p.GameName, utf8),
+                    DisplayText(p.RealName, utf8)});
+  }
+  std::array<std::size_t, kColumns.size()> widths{};
+  for (std::size_t c = 0; c < kColumns.size(); ++c) {
+    widths[c] = DisplayWidth(kColumns[c].title);
+    for (const auto& row : rows) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+  }
+  auto line = [&](const std::array<std::string, kColumns.size()>& cells) {
+    std::string out;
+    for (std::size_t c = 0; c < kColumns.size(); ++c) {
+      std::string pad(widths[c] - DisplayWidth(cells[c]), ' ');
+      if (c > 0) out += "  ";
+      out += kColumns[c].number ? pad + cells[c] : cells[c] + pad;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out + "\n";
+  };
+  std::array<std::string, kColumns.size()> titles;
+  for (std::size_t c = 0; c < kColumns.size(); ++c) titles[c] = kColumns[c].title;
+  std::string out = line(titles);
+  for (const auto& row : rows) out += line(row);
+
+  std::size_t n = database.records.size();
+  out += "\n" + std::to_string(n) + " record" + (n == 1 ? "" : "s") + " in " +
+         SafeMessageText(database.hostPath) + "\n";
+  for (const StoredRecord& r : database.records)
+    if (!r.notes.empty()) out += "Record " + std::to_string(r.number) + ": " + JoinNotes(r.notes) + ".\n";
+  if (database.trailingBytes > 0) out += "The " + TrailingNote(database) + ".\n";
+  return out;
+}
+
+std::string FormatCsv(const Database& database) {
+  std::string out =
+      "record,real_name,real_name_plain,kesh_name,kesh_name_plain,player_number,visits_today,"
+      "kids_sold,gems,defense,strength,gold,notes\r\n";
+  for (const StoredRecord& r : database.records) {
+    const editor::PlayerRecord& p = r.player;
+    out += std::to_string(r.number);
+    for (const std::string& text : {p.RealName, PlainName(p.RealName), p.GameName, PlainName(p.GameName)})
+      out += "," + CsvField(DisplayText(text));
+    for (std::int64_t value : {std::int64_t{p.PlayerNumber}, std::int64_t{p.VisitsToday}, std::int64_t{p.KidsSold},
+                               std::int64_t{p.Gems}, std::int64_t{p.Defense}, std::int64_t{p.Strength},
+                               std::int64_t{p.Gold}})
+      out += "," + std::to_string(value);
+    out += "," + CsvField(JoinNotes(r.notes)) + "\r\n";
+  }
+  return out;
+}
+
+std::string FormatJson(const Database& database) {
+  std::string out = "{\n  \"records\": [";
+  bool first = true;
+  for (const StoredRecord& r : database.records) {
+    const editor::PlayerRecord& p = r.player;
+    out += first ? "\n" : ",\n";
+    first = false;
+    out += "    {\"record\": " + std::to_string(r.number);
+    out += ", \"real_name\": " + JsonString(p.RealName);
+    out += ", \"real_name_plain\": " + JsonString(PlainName(p.RealName));
+    out += ", \"kesh_name\": " + JsonString(p.GameName);
+    out += ", \"kesh_name_plain\": " + JsonString(PlainName(p.GameName));
+    out += ", \"player_number\": " + std::to_string(p.PlayerNumber);
+    out += ", \"visits_today\": " + std::to_string(p.VisitsToday);
+    out += ", \"kids_sold\": " + std::to_string(p.KidsSold);
+    out += ", \"gems\": " + std::to_string(p.Gems);
+    out += ", \"defense\": " + std::to_string(p.Defense);
+    out += ", \"strength\": " + std::to_string(p.Strength);
+    out += ", \"gold\": " + std::to_string(p.Gold);
+    out += ", \"notes\": [";
+    for (std::size_t i = 0; i < r.notes.size(); ++i) out += (i ? ", " : "") + JsonString(r.notes[i]);
+    out += "]}";
+  }
+  out += first ? "]" : "\n  ]";
+  out += ",\n  \"trailing_bytes\": " + std::to_string(database.trailingBytes) + "\n}\n";
+  return out;
+}
+
+}  // namespace ombplay

@@ -1,0 +1,109 @@
+#include "tools/ombplay/reader.h"
+
+#include <filesystem>
+
+#include "display/utils.h"
+#include "platform/dos.h"
+#include "platform/pc.h"
+
+namespace ombplay {
+namespace {
+
+namespace dos = platform::dos;
+
+// The plain-words half of the file services' report for the last failure.
+std::string LastFailure() {
+  try {
+    dos::CheckLastFileOperation();
+  } catch (const platform::ProgramEnded&) {
+    std::string report = platform::LastRunTimeErrorReport();
+    std::size_t lineEnd = report.find('\n');
+    std::string detail = lineEnd == std::string::npos ? std::string() : report.substr(lineEnd + 1);
+    while (!detail.empty() && detail.back() == '\n') detail.pop_back();
+    std::string first = report.substr(0, lineEnd);
+    return detail.empty() ? first : detail;
+  }
+  return "";
+}
+
+struct Range {
+  const char* name;
+  std::int64_t value;
+  std::int64_t max;
+};
+
+}  // namespace
+
+std::vector<std::string> RecordNotes(const editor::RecordBytes& bytes, const editor::PlayerRecord& player) {
+  std::vector<std::string> notes;
+  auto length = [&](const char* name, std::size_t offset, std::size_t capacity) {
+    if (bytes[offset] > capacity)
+      notes.push_back(std::string(name) + " length byte " + std::to_string(bytes[offset]) + " is beyond " +
+                      std::to_string(capacity) + "; its first " + std::to_string(capacity) +
+                      " characters are shown");
+  };
+  length("real name", editor::offset::RealName, editor::kRealNameCapacity);
+  length("KESH name", editor::offset::GameName, editor::kGameNameCapacity);
+  const Range ranges[] = {
+      {"player number", player.PlayerNumber, 160}, {"visits today", player.VisitsToday, 20},
+      {"kids sold", player.KidsSold, 500},         {"gems", player.Gems, 5000},
+      {"defense", player.Defense, 16000},          {"strength", player.Strength, 16000},
+      {"gold", player.Gold, 2000000000},
+  };
+  for (const Range& r : ranges)
+    if (r.value < 0 || r.value > r.max)
+      notes.push_back(std::string(r.name) + " " + display::ThousandsText(static_cast<std::int32_t>(r.value)) +
+                      " is outside 0-" + display::ThousandsText(static_cast<std::int32_t>(r.max)));
+  return notes;
+}
+
+int ReadDatabase(const std::string& name, Database& database, std::string& message) {
+  database = Database{};
+  // Read access with a lock that shares with other readers but not with a
+  // writer: a record the editor is writing at this moment is never read
+  // half-written, and read-only files and media can still be shown.
+  dos::SetOpenMode(dos::kReadAccess | dos::kDenyAll);
+  dos::RecordFile file;
+  if (int err = dos::OpenRecordFile(file, name, editor::kRecordSize)) {
+    message = LastFailure();
+    return err;
+  }
+  auto fail = [&](int err) {
+    message = LastFailure();
+    dos::CloseRecordFile(file);
+    database = Database{};
+    return err;
+  };
+  std::uint32_t count = 0;
+  if (int err = dos::RecordFileSize(file, count)) return fail(err);
+  database.hostPath = dos::HostPath(name).value_or(name);
+  if (count > kMaxRecords) {
+    dos::CloseRecordFile(file);
+    message = database.hostPath + " holds " + std::to_string(count) + " records, more than the " +
+              std::to_string(kMaxRecords) + " of a player database.";
+    database = Database{};
+    return dos::kReadError;
+  }
+  std::error_code ec;
+  std::uintmax_t size = std::filesystem::file_size(database.hostPath, ec);
+  std::uint64_t whole = std::uint64_t{count} * editor::kRecordSize;
+  if (!ec && size > whole) database.trailingBytes = size - whole;
+  database.records.reserve(count);
+  if (count > 0)
+    if (int err = dos::SeekRecord(file, 0)) return fail(err);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    StoredRecord r;
+    r.number = i + 1;
+    if (int err = dos::ReadRecord(file, r.bytes.data())) return fail(err);
+    database.records.push_back(std::move(r));
+  }
+  if (int err = dos::CloseRecordFile(file)) return fail(err);
+  // The lock is gone; the rest needs no file.
+  for (StoredRecord& r : database.records) {
+    r.player = editor::ParseRecord(r.bytes);
+    r.notes = RecordNotes(r.bytes, r.player);
+  }
+  return 0;
+}
+
+}  // namespace ombplay

@@ -1,0 +1,40 @@
+// Reading a player database for display: every whole record, as the editor
+// reads it, in one short visit under a shared lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/database.h"
+
+namespace ombplay {
+
+// More records than the editor can count is not a player database.
+constexpr std::uint32_t kMaxRecords = 65535;
+
+struct StoredRecord {
+  std::uint32_t number = 0;  // counted from 1, as the editor shows it
+  editor::RecordBytes bytes{};
+  editor::PlayerRecord player;
+  // Damage and values outside what the editor lets the operator store.
+  std::vector<std::string> notes;
+};
+
+struct Database {
+  std::string hostPath;
+  std::vector<StoredRecord> records;
+  // Bytes after the last whole record: never part of any record.
+  std::uint64_t trailingBytes = 0;
+};
+
+// The remarks about one record: a length byte beyond its capacity, and each
+// value outside the range the editor allows for it.
+std::vector<std::string> RecordNotes(const editor::RecordBytes& bytes, const editor::PlayerRecord& player);
+
+// Reads the file named as in ROVADOD.CFG (a DOS name, or a host path; found
+// without regard to letter case). 0, or the DOS error number with a message
+// in plain words.
+int ReadDatabase(const std::string& name, Database& database, std::string& message);
+
+}  // namespace ombplay
