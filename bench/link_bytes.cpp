@@ -50,9 +50,11 @@ class Replay {
         std::uint32_t ch = platform::terminal::UnicodeOfCp437(static_cast<std::uint8_t>(want & 0xFF));
         std::uint32_t got = cell.chars[0] == 0 ? ' ' : cell.chars[0];
         int attr = want >> 8;
-        bool fgOk = VTERM_COLOR_IS_INDEXED(&cell.fg) && cell.fg.indexed.idx == AnsiForeground(attr & 15);
+        // Of a blank only the background can be seen.
+        bool blank = ch == ' ';
+        bool fgOk = blank || (VTERM_COLOR_IS_INDEXED(&cell.fg) && cell.fg.indexed.idx == AnsiForeground(attr & 15));
         bool bgOk = VTERM_COLOR_IS_INDEXED(&cell.bg) && cell.bg.indexed.idx == AnsiBackground((attr >> 4) & 7);
-        bool blinkOk = (cell.attrs.blink != 0) == ((attr & 0x80) != 0);
+        bool blinkOk = blank || (cell.attrs.blink != 0) == ((attr & 0x80) != 0);
         if (got != ch || !fgOk || !bgOk || !blinkOk) ++wrong;
       }
     }

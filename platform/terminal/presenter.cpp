@@ -127,31 +127,188 @@ std::string Presenter::Notice() {
   return out;
 }
 
+bool Presenter::IsBlank(Cell cell) {
+  std::uint8_t ch = static_cast<std::uint8_t>(cell & 0xFF);
+  return ch == ' ' || ch == 0;
+}
+
+int Presenter::BlankKey(Cell cell, bool mono) const {
+  auto attr = static_cast<std::uint8_t>(cell >> 8);
+  if (!mono) return (attr >> 4) & 0x07;
+  bool hidden = false;
+  Pen pen = PenFor(attr, mono, hidden);
+  return (pen.reverse ? 2 : 0) | (pen.underline ? 1 : 0);
+}
+
+// What a blank shows is its background alone (on the monochrome screen,
+// reverse and underline): a blank whose foreground or blink changed looks
+// the same and is not sent again.
+bool Presenter::LooksSame(Cell shown, Cell wanted, bool mono) const {
+  if (shown == wanted) return true;
+  return IsBlank(shown) && IsBlank(wanted) && BlankKey(shown, mono) == BlankKey(wanted, mono);
+}
+
+// Blanks can be erased (the terminal fills them with the current
+// background) instead of written, except on the monochrome screen, where a
+// reversed or underlined erase is not reliably shown so.
+bool Presenter::Erasable(Cell cell, bool mono) const { return IsBlank(cell) && (!mono || BlankKey(cell, mono) == 0); }
+
+void Presenter::SetErasePen(Cell cell, bool mono, std::string& out) {
+  bool hidden = false;
+  Pen pen = PenFor(static_cast<std::uint8_t>(cell >> 8), mono, hidden);
+  if (!mono) {
+    // Only the background matters: keep what else is set.
+    Pen keep = pen_;
+    keep.bg = pen.bg;
+    pen = keep;
+  }
+  SetPen(pen, out);
+}
+
+std::size_t Presenter::MoveCost(int column0, int row0) const {
+  std::string probe;
+  AppendMove(column0, row0, probe);
+  return probe.size();
+}
+
+void Presenter::AppendMove(int column0, int row0, std::string& out) const {
+  if (column0 == cursorColumn_ && row0 == cursorRow_) return;
+  std::string best;
+  MoveTo(column0, row0, best);
+  // Along the row by absolute column, never relative: a glyph that the
+  // terminal draws wider than one cell cannot shift what follows.
+  if (row0 == cursorRow_ && cursorColumn_ >= 0) {
+    std::string alt = "\x1b[";
+    AppendNumber(column0 + 1, alt);
+    alt += 'G';
+    if (alt.size() < best.size()) best = alt;
+  }
+  out += best;
+}
+
+void Presenter::Move(int column0, int row0, std::string& out) {
+  AppendMove(column0, row0, out);
+  cursorColumn_ = column0;
+  cursorRow_ = row0;
+}
+
+Presenter::Pen Presenter::PenForCell(Cell cell, bool mono, bool& hidden) const {
+  Pen pen = PenFor(static_cast<std::uint8_t>(cell >> 8), mono, hidden);
+  if (mono || !IsBlank(cell)) return pen;
+  // A blank shows its background alone: the pen in force will do when it
+  // agrees on that, and costs nothing.
+  return pen_.bg == pen.bg ? pen_ : pen;
+}
+
+void Presenter::PutCell(const Frame& frame, int at, std::string& out) {
+  Cell cell = frame.cells[at];
+  bool hidden = false;
+  SetPen(PenForCell(cell, frame.monochrome, hidden), out);
+  AppendGlyph(hidden ? ' ' : static_cast<std::uint8_t>(cell & 0xFF), out);
+  shown_[at] = cell;
+  // After the last column the terminal waits to wrap: where the cursor is
+  // then differs between terminals.
+  if (++cursorColumn_ >= columns_) cursorColumn_ = cursorRow_ = -1;
+}
+
 std::string Presenter::Update(const Frame& frame) {
   if (TooSmall()) return noticeShown_ ? std::string() : Notice();
   bool full = !valid_ || frame.monochrome != wasMonochrome_;
+  bool mono = frame.monochrome;
   std::string body;
+  cursorColumn_ = shownColumn_;
+  cursorRow_ = shownRow_;
   if (full) {
     body += "\x1b[0m\x1b[2J";
     pen_ = Pen{};
   }
+  auto changed = [&](int at) { return full || !LooksSame(shown_[at], frame.cells[at], mono); };
+  auto cellAt = [&](int row, int col) { return frame.cells[row * kScreenCols + col]; };
+  // The erases that reach the row's end, or the screen's, clear beyond the
+  // 80 x 25 picture when the terminal is larger: only when it is not.
+  bool rowEndIsScreenEnd = columns_ == kScreenCols;
+  bool screenEndIsPageEnd = rowEndIsScreenEnd && rows_ == kScreenRows;
+
   for (int row = 0; row < kScreenRows; ++row) {
     int col = 0;
     while (col < kScreenCols) {
       int at = row * kScreenCols + col;
-      if (!full && frame.cells[at] == shown_[at]) {
+      if (!changed(at)) {
         ++col;
         continue;
       }
-      MoveTo(col, row, body);
-      for (; col < kScreenCols; ++col) {
-        at = row * kScreenCols + col;
-        Cell cell = frame.cells[at];
-        if (!full && cell == shown_[at]) break;
+      Cell cell = frame.cells[at];
+      if (Erasable(cell, mono)) {
+        // The blanks in one background that start here, and what changes
+        // after them in this row.
+        int key = BlankKey(cell, mono);
+        auto sameBlank = [&](Cell c) { return IsBlank(c) && BlankKey(c, mono) == key; };
+        int end = col;
+        while (end < kScreenCols && sameBlank(cellAt(row, end))) ++end;
+        int next = end;
+        while (next < kScreenCols && !changed(row * kScreenCols + next)) ++next;
+        if (end == kScreenCols && screenEndIsPageEnd) {
+          bool restBlank = true;
+          for (int i = (row + 1) * kScreenCols; i < kScreenCells && restBlank; ++i) restBlank = sameBlank(frame.cells[i]);
+          if (restBlank) {
+            Move(col, row, body);
+            SetErasePen(cell, mono, body);
+            body += "\x1b[J";
+            for (int i = at; i < kScreenCells; ++i) shown_[i] = frame.cells[i];
+            row = kScreenRows;
+            break;
+          }
+        }
+        if (end == kScreenCols && rowEndIsScreenEnd) {
+          Move(col, row, body);
+          SetErasePen(cell, mono, body);
+          body += "\x1b[K";
+          for (int c = col; c < kScreenCols; ++c) shown_[row * kScreenCols + c] = cellAt(row, c);
+          break;
+        }
+        // Erasing costs the sequence and, when more follows, the move past
+        // the run; writing costs a byte a blank.
+        std::string erase = "\x1b[";
+        AppendNumber(end - col, erase);
+        erase += 'X';
+        int saved = cursorColumn_, savedRow = cursorRow_;
+        cursorColumn_ = col;
+        cursorRow_ = row;
+        std::size_t after = next < kScreenCols ? MoveCost(next, row) : 0;
+        cursorColumn_ = saved;
+        cursorRow_ = savedRow;
+        if (erase.size() + after < static_cast<std::size_t>(end - col)) {
+          Move(col, row, body);
+          SetErasePen(cell, mono, body);
+          body += erase;
+          for (int c = col; c < end; ++c) shown_[row * kScreenCols + c] = cellAt(row, c);
+          col = end;
+          continue;
+        }
+      }
+      Move(col, row, body);
+      PutCell(frame, at, body);
+      ++col;
+      // A short stretch of unchanged cells before the next change is
+      // written again when that is cheaper than moving over it.
+      int next = col;
+      while (next < kScreenCols && next - col <= kLongestBridge && !changed(row * kScreenCols + next)) ++next;
+      if (next == col || next >= kScreenCols || next - col > kLongestBridge || cursorColumn_ != col) continue;
+      std::string bridge;
+      Pen pen = pen_;
+      for (int c = col; c < next; ++c) {
         bool hidden = false;
-        SetPen(PenFor(static_cast<std::uint8_t>(cell >> 8), frame.monochrome, hidden), body);
-        AppendGlyph(hidden ? ' ' : static_cast<std::uint8_t>(cell & 0xFF), body);
-        shown_[at] = cell;
+        SetPen(PenForCell(cellAt(row, c), mono, hidden), bridge);
+        AppendGlyph(hidden ? ' ' : static_cast<std::uint8_t>(cellAt(row, c) & 0xFF), bridge);
+      }
+      Pen bridged = pen_;
+      pen_ = pen;
+      if (bridge.size() <= MoveCost(next, row)) {
+        body += bridge;
+        pen_ = bridged;
+        for (int c = col; c < next; ++c) shown_[row * kScreenCols + c] = cellAt(row, c);
+        cursorColumn_ = next;
+        col = next;
       }
     }
   }
@@ -172,7 +329,7 @@ std::string Presenter::Update(const Frame& frame) {
   }
   out += body;
   if (visible) {
-    if (!body.empty() || moved) MoveTo(frame.cursorColumn0, frame.cursorRow0, out);
+    Move(frame.cursorColumn0, frame.cursorRow0, out);
     if (shape != shownShape_) {
       std::string seq = CursorShapeSequence(shape == Shape::Block);
       if (!seq.empty()) shapeSent_ = true;
@@ -180,17 +337,11 @@ std::string Presenter::Update(const Frame& frame) {
       shownShape_ = shape;
     }
     if (!cursorOn) out += "\x1b[?25h";
-    shownColumn_ = frame.cursorColumn0;
-    shownRow_ = frame.cursorRow0;
-  } else {
-    if (cursorOn) out += "\x1b[?25l";
-    // Where the cursor rests after the cells is not known any more.
-    if (!body.empty()) shownColumn_ = shownRow_ = -1;
+  } else if (cursorOn) {
+    out += "\x1b[?25l";
   }
-  if (visible && !body.empty()) {
-    shownColumn_ = frame.cursorColumn0;
-    shownRow_ = frame.cursorRow0;
-  }
+  shownColumn_ = cursorColumn_;
+  shownRow_ = cursorRow_;
   shownVisible_ = visible;
   out += "\x1b[?2026l";
   return out;

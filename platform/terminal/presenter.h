@@ -58,8 +58,23 @@ class Presenter {
     bool operator==(const Pen&) const = default;
   };
 
+  // A stretch of unchanged cells this long or shorter may be written again
+  // instead of moved over.
+  static constexpr int kLongestBridge = 8;
+
   Pen PenFor(std::uint8_t attr, bool mono, bool& hidden) const;
   void SetPen(const Pen& pen, std::string& out);
+  Pen PenForCell(Cell cell, bool mono, bool& hidden) const;
+  static bool IsBlank(Cell cell);
+  int BlankKey(Cell cell, bool mono) const;
+  bool LooksSame(Cell shown, Cell wanted, bool mono) const;
+  bool Erasable(Cell cell, bool mono) const;
+  void SetErasePen(Cell cell, bool mono, std::string& out);
+  // The cheapest way from the cursor to a cell; Move also takes it there.
+  void AppendMove(int column0, int row0, std::string& out) const;
+  std::size_t MoveCost(int column0, int row0) const;
+  void Move(int column0, int row0, std::string& out);
+  void PutCell(const Frame& frame, int at, std::string& out);
   void AppendGlyph(std::uint8_t ch, std::string& out) const;
   std::string CursorShapeSequence(bool block) const;
   std::string Notice();
@@ -71,6 +86,8 @@ class Presenter {
   int columns_ = kScreenCols, rows_ = kScreenRows;
   bool noticeShown_ = false;
   int shownColumn_ = -1, shownRow_ = -1;
+  // Where the terminal's cursor is while an update is built; -1 unknown.
+  int cursorColumn_ = -1, cursorRow_ = -1;
   bool shownVisible_ = true;  // the terminal starts with its cursor on
   enum class Shape { Unknown, Line, Block } shownShape_ = Shape::Unknown;
   bool shapeSent_ = false;

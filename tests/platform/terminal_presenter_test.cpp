@@ -52,7 +52,11 @@ struct Rig {
         auto attr = static_cast<std::uint8_t>(cell >> 8);
         ASSERT_EQ(term.CharAt(col, row), UnicodeOfCp437(ch))
             << when << ": character at " << col << "," << row << " (byte " << int(ch) << ")";
-        ASSERT_EQ(term.AttrAt(col, row), attr) << when << ": attribute at " << col << "," << row;
+        // Of a blank only the background can be seen.
+        bool blank = ch == ' ' || ch == 0;
+        std::uint8_t seen = blank ? attr & 0x70 : attr;
+        std::uint8_t shown = blank ? term.AttrAt(col, row) & 0x70 : term.AttrAt(col, row);
+        ASSERT_EQ(shown, seen) << when << ": attribute at " << col << "," << row;
       }
     }
     ASSERT_EQ(term.CursorVisible(), cursorVisible) << when;
