@@ -18,12 +18,32 @@ std::vector<Figure> gFigures;
 std::vector<std::string> gDetails;
 
 // Keeps Google Benchmark quiet unless asked: the figures are what counts.
+// Hands the timed runs to the figures that are made of them.
+void Collect(const std::vector<benchmark::BenchmarkReporter::Run>& runs) {
+  for (const auto& run : runs) {
+    if (run.error_occurred) {
+      std::cerr << run.benchmark_name() << ": " << run.error_message << "\n";
+      continue;
+    }
+    if (run.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration) continue;
+    std::string name = run.run_name.function_name;
+    std::string args = run.run_name.args;
+    double ms = run.GetAdjustedRealTime() * 1000.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    if (!args.empty()) GrowthRun(name, std::stoll(args), ms);
+  }
+}
+
 class QuietReporter : public benchmark::BenchmarkReporter {
  public:
   bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& runs) override { Collect(runs); }
+};
+
+class LoudReporter : public benchmark::ConsoleReporter {
+ public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.error_occurred) std::cerr << run.benchmark_name() << ": " << run.error_message << "\n";
+    ConsoleReporter::ReportRuns(runs);
+    Collect(runs);
   }
 };
 
@@ -76,7 +96,8 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   if (verbose) {
-    benchmark::RunSpecifiedBenchmarks();
+    bench::LoudReporter loud;
+    benchmark::RunSpecifiedBenchmarks(&loud);
   } else {
     bench::QuietReporter quiet;
     benchmark::RunSpecifiedBenchmarks(&quiet);

@@ -2,6 +2,7 @@
 // the end of the run.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,5 +26,8 @@ void Detail(const std::string& line);
 const std::vector<std::string>& Details();
 
 std::string Format(double value, int decimals);
+
+// A timed run of the growth benchmarks: milliseconds per iteration.
+void GrowthRun(const std::string& name, std::int64_t records, double msPerIteration);
 
 }  // namespace bench

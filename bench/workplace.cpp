@@ -1,6 +1,8 @@
 #include "workplace.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,14 +14,44 @@
 
 namespace bench {
 
+namespace {
+
+// An installation that has been in place for a while: directories whose
+// entries changed long ago (what the editor's name lookups may rely on).
+// Each time a different one, so that no change can hide behind an equal
+// time.
+void Settle(const std::string& dir) {
+  static long nudge = 0;
+  struct timespec times[2] = {{1577836800 + ++nudge, 0}, {1577836800 + nudge, 0}};
+  utimensat(AT_FDCWD, dir.c_str(), times, 0);
+}
+
+}  // namespace
+
+// Beside the benchmarks rather than in the system's busy temporary
+// directory, as an installation would be.
 Workplace::Workplace(std::size_t records) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rovadod-bench-XXXXXX").string();
+  std::string parent = std::string(ROVADOD_BENCH_WORK) + "/work";
+  std::filesystem::create_directories(parent);
+  std::string pattern = parent + "/XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a scratch directory");
   path_ = pattern;
   std::filesystem::create_directories(path_ + "/data");
   std::string error;
   if (!sample::WriteSampleDatabase(DatabasePath(), records, error)) throw std::runtime_error(error);
+  if (const char* drive = std::getenv("ROVADOD_BENCH_DRIVE")) {
+    setenv("ROVADOD_DRIVE_C", path_.c_str(), 1);
+    std::filesystem::rename(path_ + "/data", path_ + "/" + drive);
+    std::ofstream(path_ + "/ROVADOD.CFG", std::ios::binary) << "C:\\" << drive << "\\\r\n";
+    Settle(path_ + "/" + drive);
+    Settle(path_);
+    Settle(parent);
+    return;
+  }
   std::ofstream(path_ + "/ROVADOD.CFG", std::ios::binary) << path_ << "/data/\r\n";
+  Settle(path_ + "/data");
+  Settle(path_);
+  Settle(parent);
 }
 
 Workplace::~Workplace() {

@@ -1,5 +1,6 @@
 #include "platform/headless.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -22,6 +23,7 @@ struct Step {
 // A program that waits for input this long (virtual time) with nothing left
 // in the script is stuck.
 constexpr std::uint64_t kStuckAfterMs = 60'000;
+constexpr std::uint64_t kHeldBackSliceMs = 55;
 
 class HeadlessBackend final : public platform::Backend {
  public:
@@ -37,8 +39,11 @@ class HeadlessBackend final : public platform::Backend {
   void Wait(std::uint32_t ms, bool forInput) override {
     if (Deliver() && forInput) return;
     std::uint64_t until = now_ + (ms == 0 ? 1 : ms);
-    // Wake for a paused step whose time comes first.
+    // Wake for a paused step whose time comes first; a step held back
+    // until the program has looked (at the mouse, at the keys before it)
+    // lets no more than a tick pass, as a pass of a polling loop would.
     if (!steps_.empty() && notBefore_ > now_ && notBefore_ < until) until = notBefore_;
+    if (!steps_.empty() && notBefore_ <= now_) until = std::min(until, now_ + kHeldBackSliceMs);
     std::uint64_t slept = until - now_;
     now_ = until;
     bool delivered = Deliver();

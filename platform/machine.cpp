@@ -58,6 +58,9 @@ std::optional<std::string> gProgramPathOverride;
 
 constexpr Cell kBlank = 0x0720;
 constexpr std::uint32_t kReadKeySliceMs = 55;  // one tick
+// A wait for input alone returns as soon as input comes; the slice only
+// bounds how long one pass of it blocks.
+constexpr std::uint32_t kInputOnlySliceMs = 1000;
 
 }  // namespace
 
@@ -138,12 +141,8 @@ bool KeyWaiting() {
 
 KeyPair ReadKey() {
   Machine& m = M();
-  // Nothing but a key is waited for here, so each pass may block a whole
-  // tick: the back end returns at once when input comes.
-  while (!KeyWaiting()) {
-    m.backend->Present();
-    m.backend->Wait(kReadKeySliceMs, true);
-  }
+  // Nothing but a key is waited for here.
+  while (!KeyWaiting()) WaitForInput();
   QueuedKey key = m.keys.front();
   m.keys.pop_front();
   m.shift = static_cast<std::uint16_t>((m.shift & kNumLock) | key.shift);
@@ -256,6 +255,12 @@ void IdleWait() {
   Backend& b = *M().backend;
   b.Present();
   b.Wait(kReadKeySliceMs, true);
+}
+
+void WaitForInput() {
+  Backend& b = *M().backend;
+  b.Present();
+  b.Wait(kInputOnlySliceMs, true);
 }
 
 void ToneOn(std::uint16_t) {

@@ -122,6 +122,10 @@ void Delay(std::uint32_t ms);
 // One polling pass found nothing to do: show the screen and block briefly
 // (at most one tick) for input, so that a waiting loop costs no CPU.
 void IdleWait();
+// Nothing but input can change what the caller waits for: show the screen
+// and block until input (or a signal, or a resize) arrives, waking seldom,
+// so that an editor left alone costs next to nothing.
+void WaitForInput();
 // Speaker tone on (frequency in Hz) and off.
 void ToneOn(std::uint16_t hz);
 void ToneOff();

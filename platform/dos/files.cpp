@@ -103,9 +103,8 @@ int ExistingFile(const std::string& operation, const std::string& name, bool for
   if (r.error) return Fail(r.error, operation, name, r.reason);
   if (r.wildcard || r.last.empty())
     return Fail(kFileNotFound, operation, name, "\"" + name + "\" does not name a single file.");
-  struct stat st;
-  if (!r.exists || ::stat(r.host.c_str(), &st) != 0)
-    return Fail(kFileNotFound, operation, name, "There is no file " + r.host + ".");
+  if (!r.exists) return Fail(kFileNotFound, operation, name, "There is no file " + r.host + ".");
+  const struct stat& st = r.st;
   if (S_ISDIR(st.st_mode))
     return Fail(kAccessDenied, operation, name, r.host + " is a directory, not a file.");
   if (!S_ISREG(st.st_mode))
@@ -193,6 +192,7 @@ int CloseHandle(int& handle, const char* what) {
 void InitDosServices() {
   CloseAll();
   gDos = DosState{};
+  ForgetDirectoryListings();
 }
 
 void SetOpenMode(std::uint8_t mode) { gDos.openMode = mode; }
@@ -350,8 +350,8 @@ int CreateTextFile(TextFile& file, const std::string& name) {
   if (r.error) return Fail(r.error, "create", name, r.reason);
   if (r.wildcard || r.last.empty())
     return Fail(kPathNotFound, "create", name, "\"" + name + "\" is no name a file can have.");
-  struct stat st;
-  if (r.exists && ::stat(r.host.c_str(), &st) == 0) {
+  if (r.exists) {
+    const struct stat& st = r.st;
     if (S_ISDIR(st.st_mode))
       return Fail(kAccessDenied, "create", name, r.host + " is a directory, not a file.");
     if (IsReadOnly(st, r.host)) return Fail(kAccessDenied, "create", name, r.host + " is read-only.");

@@ -1,11 +1,13 @@
 #include "platform/dos/names.h"
 
 #include <dirent.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "platform/dos.h"
@@ -38,27 +40,102 @@ std::vector<std::string> SplitComponents(const std::string& path) {
   return parts;
 }
 
-// The entry of dir that the component names: an exact match first, then the
-// first (in byte order) that matches without regard to case.
-bool Lookup(const std::string& dir, const std::string& component, std::string& host) {
-  struct stat st;
-  std::string exact = Join(dir, component);
-  if (component == "." || component == ".." || ::stat(exact.c_str(), &st) == 0) {
-    host = exact;
-    return ::stat(exact.c_str(), &st) == 0;
-  }
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+// The names in a directory, kept between lookups: the editor resolves the
+// same upper-cased path for every record it moves, and reading a large
+// directory each time would cost more than the transfer. A listing is used
+// only while the directory is provably unchanged: the same directory, the
+// same modification time, and that time older than the listing by more than
+// a file system's timestamp granularity, so that a change made in the same
+// instant as the reading cannot hide behind an equal time.
+struct Listing {
+  dev_t device = 0;
+  ino_t inode = 0;
+  struct timespec modified {};
+  struct timespec read {};
+  std::vector<std::string> names;  // sorted
+};
+
+constexpr std::size_t kMostListings = 32;
+constexpr std::size_t kLargestListing = 20'000;
+constexpr long kSettleSeconds = 2;
+
+std::map<std::string, Listing> gListings;
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The remembered listing of a directory whose status is st, when it still
+// holds.
+const Listing* SettledListing(const std::string& path, const struct stat& st) {
+  if (st.st_ino == 0) return nullptr;
+  auto it = gListings.find(path);
+  if (it == gListings.end()) return nullptr;
+  const Listing& l = it->second;
+  bool same = l.device == st.st_dev && l.inode == st.st_ino && SameTime(l.modified, st.st_mtim);
+  return same && l.read.tv_sec - l.modified.tv_sec > kSettleSeconds ? &l : nullptr;
+}
+
+// Reads the directory's names afresh (and remembers them); false when it
+// cannot be read.
+bool ReadListing(const std::string& path, const struct stat& st, std::vector<std::string>& names) {
+  Listing listing;
+  listing.device = st.st_dev;
+  listing.inode = st.st_ino;
+  listing.modified = st.st_mtim;
+  ::clock_gettime(CLOCK_REALTIME, &listing.read);
+  DIR* d = ::opendir(path.c_str());
   if (!d) return false;
-  std::vector<std::string> matches;
   while (dirent* e = ::readdir(d)) {
     std::string n = e->d_name;
-    if (n != "." && n != ".." && SameName(n, component)) matches.push_back(n);
+    if (n != "." && n != "..") listing.names.push_back(std::move(n));
   }
   ::closedir(d);
-  if (matches.empty()) return false;
-  std::sort(matches.begin(), matches.end());
-  host = Join(dir, matches.front());
+  std::sort(listing.names.begin(), listing.names.end());
+  names = listing.names;
+  if (st.st_ino != 0 && listing.names.size() <= kLargestListing) {
+    if (gListings.size() >= kMostListings && !gListings.count(path)) gListings.clear();
+    gListings[path] = std::move(listing);
+  }
   return true;
+}
+
+bool StatFirstCaseBlindMatch(const std::string& dir, const std::vector<std::string>& names,
+                             const std::string& component, std::string& host, struct stat& st) {
+  for (const std::string& n : names) {
+    if (!SameName(n, component)) continue;
+    host = Join(dir, n);
+    if (::stat(host.c_str(), &st) == 0) return true;
+  }
+  return false;
+}
+
+// The entry of dir (whose status is dirSt) that the component names: an
+// exact match first, then the first (in byte order) that matches without
+// regard to case. Its status comes with it, so that no caller has to ask
+// for it again, and it is the status the next component is looked up in.
+bool Lookup(const std::string& dir, const struct stat& dirSt, const std::string& component, std::string& host,
+            struct stat& st) {
+  const std::string path = dir.empty() ? "." : dir;
+  std::string exact = Join(dir, component);
+  if (component != "." && component != "..") {
+    if (const Listing* l = SettledListing(path, dirSt)) {
+      if (std::binary_search(l->names.begin(), l->names.end(), component)) {
+        host = exact;
+        if (::stat(exact.c_str(), &st) == 0) return true;
+      } else if (StatFirstCaseBlindMatch(dir, l->names, component, host, st)) {
+        return true;
+      }
+    }
+  }
+  if (::stat(exact.c_str(), &st) == 0) {
+    host = exact;
+    return true;
+  }
+  if (component == "." || component == "..") return false;
+  std::vector<std::string> names;
+  if (!ReadListing(path, dirSt, names)) return false;
+  return StatFirstCaseBlindMatch(dir, names, component, host, st);
 }
 
 // Matches one part (name or extension) the DOS way: * takes any run, ? one
@@ -92,6 +169,8 @@ void SplitExtension(const std::string& name, std::string& base, std::string& ext
 }
 
 }  // namespace
+
+void ForgetDirectoryListings() { gListings.clear(); }
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -149,15 +228,19 @@ Resolution Resolve(const std::string& name) {
 
   std::vector<std::string> parts = SplitComponents(rest);
   std::string dir = base;
+  // Without the base's status nothing remembered is used for it.
+  struct stat dirSt {};
+  if (::stat(dir.c_str(), &dirSt) != 0) dirSt = {};
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     std::string next;
     struct stat st;
-    if (!Lookup(dir, parts[i], next) || ::stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (!Lookup(dir, dirSt, parts[i], next, st) || !S_ISDIR(st.st_mode)) {
       r.error = kPathNotFound;
       r.reason = "The directory " + Join(dir, parts[i]) + " does not exist.";
       return r;
     }
     dir = next;
+    dirSt = st;
   }
   r.directory = dir;
   r.last = parts.back();
@@ -167,7 +250,7 @@ Resolution Resolve(const std::string& name) {
     return r;
   }
   std::string found;
-  r.exists = Lookup(dir, r.last, found);
+  r.exists = Lookup(dir, dirSt, r.last, found, r.st);
   r.host = r.exists ? found : Join(dir, r.last);
   return r;
 }

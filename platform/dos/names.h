@@ -14,10 +14,15 @@ struct Resolution {
   std::string last;       // the last component as given
   std::string host;       // the entry found, or the path a new file would get
   bool exists = false;
+  struct stat st {};      // the entry's status, when it exists
   bool wildcard = false;  // the last component holds * or ?
 };
 
 Resolution Resolve(const std::string& name);
+
+// Directories read for case-blind lookups are remembered while they stay
+// unchanged; the file services' start-up forgets them.
+void ForgetDirectoryListings();
 
 // DOS wildcard match of one name, case-blind.
 bool WildcardMatch(const std::string& pattern, const std::string& name);

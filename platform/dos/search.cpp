@@ -43,8 +43,8 @@ int FindFirst(const std::string& name, std::uint8_t mask, FoundEntry* found) {
   if (r.error) return r.error;
   if (r.last.empty()) return kFileNotFound;
   if (!r.wildcard) {
-    struct stat st;
-    if (!r.exists || ::stat(r.host.c_str(), &st) != 0) return kFileNotFound;
+    if (!r.exists) return kFileNotFound;
+    const struct stat& st = r.st;
     std::string entry = BaseName(r.host);
     std::uint8_t attr = AttributesOf(st, entry, r.host);
     if (!MaskAdmits(attr, mask)) return kFileNotFound;
@@ -76,9 +76,8 @@ int DeleteFile(const std::string& name) {
   Resolution r = Resolve(name);
   if (r.error) return r.error;
   if (r.wildcard || r.last.empty()) return kFileNotFound;
-  struct stat st;
-  if (!r.exists || ::stat(r.host.c_str(), &st) != 0) return kFileNotFound;
-  if (S_ISDIR(st.st_mode) || IsReadOnly(st, r.host)) return kAccessDenied;
+  if (!r.exists) return kFileNotFound;
+  if (S_ISDIR(r.st.st_mode) || IsReadOnly(r.st, r.host)) return kAccessDenied;
   if (::unlink(r.host.c_str()) != 0) return ErrorFromErrno(errno, kAccessDenied);
   return 0;
 }

@@ -180,7 +180,9 @@ void DeliverEvent(const MouseSample* taken) {
       code = KeyCodeFromBios();
       break;
     }
-    platform::IdleWait();
+    // With no idle work to do, only a key or the mouse can end the wait.
+    if (IdleHook == NoIdle) platform::WaitForInput();
+    else platform::IdleWait();
   }
   LastEventTime = TickCount();
   LastKey = code;

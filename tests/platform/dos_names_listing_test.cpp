@@ -1,0 +1,90 @@
+// Case-blind lookups remember the directories they read. Whatever is done
+// to a directory between two lookups (entries added, renamed, removed, a
+// directory put in another's place), also within the same instant as the
+// reading and also for a directory that has not changed for a long time,
+// the second lookup must see the directory as it is now.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/dos.h"
+#include "platform/headless.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace dos = platform::dos;
+using testsupport::TempDir;
+
+std::string Found(const std::string& name) {
+  auto host = dos::HostPath(name);
+  return host ? *host : std::string("(none)");
+}
+
+// Makes the directory look untouched since 2020, so that what was read of
+// it counts as settled.
+void Age(const std::string& hostDir) {
+  struct timespec times[2] = {{1577836800, 0}, {1577836800, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, hostDir.c_str(), times, 0), 0);
+}
+
+class DirectoryListings : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    headless::Start();
+    dos::InitDosServices();
+    dir_.MakeDir("casino");
+    dir_.WriteFile("casino/ombplay.dat", "x");
+    if (GetParam()) Age(dir_.HostPath("casino"));
+    // Read the directory once: the listing is now remembered.
+    ASSERT_EQ(Found("CASINO\\OMBPLAY.DAT"), dir_.HostPath("casino/ombplay.dat"));
+  }
+  TempDir dir_;
+};
+
+TEST_P(DirectoryListings, AnEntryAddedAfterTheReadingIsFound) {
+  dir_.WriteFile("casino/censor.dat", "w");
+  EXPECT_EQ(Found("CASINO\\CENSOR.DAT"), dir_.HostPath("casino/censor.dat"));
+}
+
+TEST_P(DirectoryListings, ARenamedEntryIsFoundUnderItsNewNameOnly) {
+  std::filesystem::rename(dir_.HostPath("casino/ombplay.dat"), dir_.HostPath("casino/OmbPlay.Dat"));
+  EXPECT_EQ(Found("CASINO\\OMBPLAY.DAT"), dir_.HostPath("casino/OmbPlay.Dat"));
+  std::filesystem::rename(dir_.HostPath("casino/OmbPlay.Dat"), dir_.HostPath("casino/other.dat"));
+  EXPECT_EQ(Found("CASINO\\OMBPLAY.DAT"), dir_.HostPath("casino/OMBPLAY.DAT"));  // missing: as given
+  EXPECT_FALSE(dos::FindFirst("CASINO\\OMBPLAY.DAT", dos::kAnyEntry) == 0);
+}
+
+TEST_P(DirectoryListings, ACaseVariantThatSortsFirstTakesOver) {
+  // "OMBPLAY.DAT" sorts before "ombplay.dat": of two case-blind matches the
+  // first in byte order is taken, as on a fresh reading.
+  dir_.WriteFile("casino/OMBPLAY.DAT", "y");
+  EXPECT_EQ(Found("CASINO\\OmbPlay.dat"), dir_.HostPath("casino/OMBPLAY.DAT"));
+}
+
+TEST_P(DirectoryListings, ADirectoryPutInAnothersPlaceIsReadAfresh) {
+  std::filesystem::rename(dir_.HostPath("casino"), dir_.HostPath("old"));
+  dir_.MakeDir("casino");
+  dir_.WriteFile("casino/OmbPlay.DAT", "z");
+  if (GetParam()) Age(dir_.HostPath("casino"));
+  EXPECT_EQ(Found("CASINO\\OMBPLAY.DAT"), dir_.HostPath("casino/OmbPlay.DAT"));
+}
+
+// Put back to the very time it had, the directory cannot be told from the
+// one that was read: only the start-up's forgetting shows the new entry.
+TEST_P(DirectoryListings, TheStartUpOfTheFileServicesForgetsWhatWasRead) {
+  if (!GetParam()) GTEST_SKIP() << "only a settled listing is kept";
+  dir_.WriteFile("casino/censor.dat", "w");
+  Age(dir_.HostPath("casino"));
+  dos::InitDosServices();
+  EXPECT_EQ(Found("CASINO\\CENSOR.DAT"), dir_.HostPath("casino/censor.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FreshAndSettled, DirectoryListings, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Settled" : "JustChanged"; });
+
+}  // namespace
