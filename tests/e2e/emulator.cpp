@@ -56,6 +56,9 @@ int Emulator::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
     case VTERM_PROP_CURSORSHAPE: self->cursorShape_ = value->number; break;
     case VTERM_PROP_ALTSCREEN: self->altScreen_ = value->boolean != 0; break;
     case VTERM_PROP_MOUSE: self->mouseMode_ = value->number; break;
+    case VTERM_PROP_TITLE: self->title_ = value->string ? value->string : ""; ++self->titleChanges_; break;
+    case VTERM_PROP_ICONNAME: self->iconName_ = value->string ? value->string : ""; ++self->titleChanges_; break;
+    case VTERM_PROP_REVERSE: self->reverseVideo_ = value->boolean != 0; break;
     default: break;
   }
   return 1;

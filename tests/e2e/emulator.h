@@ -58,6 +58,12 @@ class Emulator {
   bool AltScreen() const { return altScreen_; }
   int MouseMode() const { return mouseMode_; }  // VTERM_PROP_MOUSE_*
   int Bells() const { return bells_; }
+  // The window title and icon name as last set, how often either was set,
+  // and whether the whole screen is in reverse video.
+  const std::string& Title() const { return title_; }
+  const std::string& IconName() const { return iconName_; }
+  int TitleChanges() const { return titleChanges_; }
+  bool ReverseVideo() const { return reverseVideo_; }
 
  private:
   static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
@@ -73,6 +79,9 @@ class Emulator {
   bool altScreen_ = false;
   int mouseMode_ = VTERM_PROP_MOUSE_NONE;
   int bells_ = 0;
+  std::string title_, iconName_;
+  int titleChanges_ = 0;
+  bool reverseVideo_ = false;
 };
 
 // The UTF-8 form of a code point.
