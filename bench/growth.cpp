@@ -86,13 +86,18 @@ class GrowthFigures {
       perRecord += (perRecord.empty() ? "" : ", ") + Format(gSearchMs[n] * 1000.0 / static_cast<double>(n), 2) + " us";
       paging += (paging.empty() ? "" : ", ") + Format(gPageMs[n], 3) + " ms";
     }
-    // Linear: the time per record at the largest size within a factor of
-    // two of that at the smallest; paging does not grow at all.
-    double small = gSearchMs[256] / 256.0, large = gSearchMs[65535] / 65535.0;
-    bool linear = large < 2.0 * small && large > 0.5 * small;
+    // Linear: the time each further record costs is the same between the
+    // small sizes as between the large ones (within a half); paging does
+    // not grow at all.
+    double slopeSmall = (gSearchMs[4096] - gSearchMs[256]) / (4096.0 - 256.0);
+    double slopeLarge = (gSearchMs[65535] - gSearchMs[4096]) / (65535.0 - 4096.0);
+    bool linear = slopeLarge < 1.5 * slopeSmall && slopeLarge > slopeSmall / 1.5;
     bool flat = gPageMs[65535] < 2.0 * gPageMs[256];
-    Report({"5. name search at 256 / 4,096 / 65,535 records", search, "", "linear; 65,535 under 1 s",
-            linear && gSearchMs[65535] < 1000.0, "per record " + perRecord});
+    Report({"5. name search at 256 / 4,096 / 65,535 records", search, "", "linear", linear,
+            "per record " + perRecord + "; each further record " + Format(slopeSmall * 1000.0, 2) + " us (small), " +
+                Format(slopeLarge * 1000.0, 2) + " us (large)"});
+    Report({"5. name search of 65,535 records", Format(gSearchMs[65535], 1) + " ms", "", "under 1 s",
+            gSearchMs[65535] < 1000.0, ""});
     Report({"5. paging one record at 256 / 4,096 / 65,535 records", paging, "", "linear (flat)", flat, ""});
   }
   static inline bool reported_ = false;

@@ -109,7 +109,9 @@ int ExistingFile(const std::string& operation, const std::string& name, bool for
     return Fail(kAccessDenied, operation, name, r.host + " is a directory, not a file.");
   if (!S_ISREG(st.st_mode))
     return Fail(kAccessDenied, operation, name, r.host + " is not a regular file.");
-  if (forWriting && IsReadOnly(st, r.host))
+  // Without any write permission the file is read-only to everyone, the
+  // superuser included; what else keeps us from writing it the open finds.
+  if (forWriting && (st.st_mode & 0222) == 0)
     return Fail(kAccessDenied, operation, name, r.host + " is read-only.");
   host = r.host;
   return 0;
@@ -117,6 +119,9 @@ int ExistingFile(const std::string& operation, const std::string& name, bool for
 
 int OpenFailure(const std::string& operation, const std::string& name, const std::string& host,
                 int err) {
+  struct stat st;
+  if ((err == EACCES || err == EPERM || err == EROFS) && ::stat(host.c_str(), &st) == 0 && IsReadOnly(st, host))
+    return Fail(kAccessDenied, operation, name, host + " is read-only.");
   return Fail(ErrorFromErrno(err, kAccessDenied), operation, name,
               host + " could not be opened: " + Reason(err) + ".");
 }
@@ -175,7 +180,8 @@ int Peek(OpenFile& f) {
 int CloseHandle(int& handle, const char* what) {
   OpenFile* f = Find(handle);
   if (!f) return Fail(kFileNotOpen, "close", what, "The file is not open.");
-  Release(*f);
+  // Closing gives the lock back.
+  f->locked = false;
   int rc = ::close(f->fd);
   int err = errno;
   OpenFile closed = std::move(*f);

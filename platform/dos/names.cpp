@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/dos.h"
@@ -138,6 +139,58 @@ bool Lookup(const std::string& dir, const struct stat& dirSt, const std::string&
   return StatFirstCaseBlindMatch(dir, names, component, host, st);
 }
 
+// Whole names resolved before, for the same reason: the editor forms the
+// same database path for every record it moves. A remembered resolution is
+// checked against the directory that holds the entry (the same directory,
+// unchanged and settled, or the entry found under its exact name) and the
+// entry itself, instead of every directory on the way; a directory on the
+// way that is renamed or replaced shows in the holding directory being gone
+// or another one.
+struct Remembered {
+  Resolution resolution;
+  dev_t device = 0;
+  ino_t inode = 0;
+  struct timespec modified {};
+  struct timespec resolved {};
+  bool exact = false;  // the entry exists under the very name given
+};
+
+constexpr std::size_t kMostResolutions = 64;
+std::map<std::string, Remembered> gResolutions;
+
+std::optional<Resolution> Recall(const std::string& key) {
+  auto it = gResolutions.find(key);
+  if (it == gResolutions.end()) return std::nullopt;
+  const Remembered& m = it->second;
+  struct stat dirSt;
+  const std::string& dir = m.resolution.directory.empty() ? std::string(".") : m.resolution.directory;
+  if (::stat(dir.c_str(), &dirSt) != 0 || dirSt.st_dev != m.device || dirSt.st_ino != m.inode) return std::nullopt;
+  bool unchanged = SameTime(dirSt.st_mtim, m.modified) && m.resolved.tv_sec - m.modified.tv_sec > kSettleSeconds;
+  Resolution r = m.resolution;
+  if (!r.exists) {
+    if (!unchanged) return std::nullopt;
+    return r;
+  }
+  if (::stat(r.host.c_str(), &r.st) != 0) return std::nullopt;
+  if (!m.exact && !unchanged) return std::nullopt;
+  return r;
+}
+
+void Remember(const std::string& key, const Resolution& r) {
+  struct stat dirSt;
+  const std::string& dir = r.directory.empty() ? std::string(".") : r.directory;
+  if (::stat(dir.c_str(), &dirSt) != 0) return;
+  Remembered m;
+  m.resolution = r;
+  m.device = dirSt.st_dev;
+  m.inode = dirSt.st_ino;
+  m.modified = dirSt.st_mtim;
+  ::clock_gettime(CLOCK_REALTIME, &m.resolved);
+  m.exact = r.exists && r.host == Join(r.directory, r.last);
+  if (gResolutions.size() >= kMostResolutions && !gResolutions.count(key)) gResolutions.clear();
+  gResolutions[key] = std::move(m);
+}
+
 // Matches one part (name or extension) the DOS way: * takes any run, ? one
 // character or, at the part's end, none.
 bool MatchPart(const char* p, const char* t) {
@@ -170,7 +223,10 @@ void SplitExtension(const std::string& name, std::string& base, std::string& ext
 
 }  // namespace
 
-void ForgetDirectoryListings() { gListings.clear(); }
+void ForgetDirectoryListings() {
+  gListings.clear();
+  gResolutions.clear();
+}
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -227,6 +283,11 @@ Resolution Resolve(const std::string& name) {
   }
 
   std::vector<std::string> parts = SplitComponents(rest);
+  const bool single = !parts.back().empty() && parts.back().find_first_of("*?") == std::string::npos;
+  const std::string key = base + '\n' + rest;
+  if (single) {
+    if (auto recalled = Recall(key)) return *recalled;
+  }
   std::string dir = base;
   // Without the base's status nothing remembered is used for it.
   struct stat dirSt {};
@@ -252,6 +313,7 @@ Resolution Resolve(const std::string& name) {
   std::string found;
   r.exists = Lookup(dir, dirSt, r.last, found, r.st);
   r.host = r.exists ? found : Join(dir, r.last);
+  if (single) Remember(key, r);
   return r;
 }
 

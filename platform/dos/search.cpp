@@ -12,7 +12,10 @@
 namespace platform::dos {
 namespace {
 
-std::uint8_t AttributesOf(const struct stat& st, const std::string& name, const std::string& host) {
+// The read-only bit costs asking the system; only a caller that gets the
+// attributes needs it (no mask selects by it).
+std::uint8_t AttributesOf(const struct stat& st, const std::string& name, const std::string& host,
+                          bool readOnlyToo = true) {
   std::uint8_t attr = 0;
   if (S_ISDIR(st.st_mode)) {
     attr |= kDirectory;
@@ -22,7 +25,7 @@ std::uint8_t AttributesOf(const struct stat& st, const std::string& name, const 
     attr |= kSystem;  // devices, pipes and sockets are no files to DOS
   }
   if (!name.empty() && name[0] == '.') attr |= kHidden;
-  if (IsReadOnly(st, host)) attr |= kReadOnly;
+  if (readOnlyToo && IsReadOnly(st, host)) attr |= kReadOnly;
   return attr;
 }
 
@@ -46,7 +49,7 @@ int FindFirst(const std::string& name, std::uint8_t mask, FoundEntry* found) {
     if (!r.exists) return kFileNotFound;
     const struct stat& st = r.st;
     std::string entry = BaseName(r.host);
-    std::uint8_t attr = AttributesOf(st, entry, r.host);
+    std::uint8_t attr = AttributesOf(st, entry, r.host, found != nullptr);
     if (!MaskAdmits(attr, mask)) return kFileNotFound;
     if (found) *found = FoundEntry{entry, attr, static_cast<std::uint64_t>(st.st_size)};
     return 0;

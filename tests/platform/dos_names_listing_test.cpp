@@ -88,3 +88,60 @@ INSTANTIATE_TEST_SUITE_P(FreshAndSettled, DirectoryListings, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Settled" : "JustChanged"; });
 
 }  // namespace
+
+namespace {
+
+// Whole names are remembered too; what may change between two lookups is
+// then anywhere on the way.
+class RememberedNames : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    headless::Start();
+    dos::InitDosServices();
+    dir_.MakeDir("bbs/casino");
+    dir_.WriteFile("bbs/casino/ombplay.dat", "x");
+    if (GetParam()) {
+      Age(dir_.HostPath("bbs/casino"));
+      Age(dir_.HostPath("bbs"));
+    }
+    ASSERT_EQ(Found("BBS\\CASINO\\OMBPLAY.DAT"), dir_.HostPath("bbs/casino/ombplay.dat"));
+    ASSERT_NE(dos::FindFirst("BBS\\CASINO\\OMBPLAY.DAX", dos::kAnyEntry), 0);
+  }
+  TempDir dir_;
+};
+
+TEST_P(RememberedNames, ADirectoryOnTheWayRenamedAndReplacedIsFollowed) {
+  std::filesystem::rename(dir_.HostPath("bbs"), dir_.HostPath("old-bbs"));
+  dir_.MakeDir("Bbs/CASINO");
+  dir_.WriteFile("Bbs/CASINO/OmbPlay.dat", "y");
+  if (GetParam()) {
+    Age(dir_.HostPath("Bbs/CASINO"));
+    Age(dir_.HostPath("Bbs"));
+  }
+  EXPECT_EQ(Found("BBS\\CASINO\\OMBPLAY.DAT"), dir_.HostPath("Bbs/CASINO/OmbPlay.dat"));
+}
+
+TEST_P(RememberedNames, AFileThatWasMissingIsFoundOnceItIsThere) {
+  dir_.WriteFile("bbs/casino/ombplay.dax", "z");
+  EXPECT_EQ(dos::FindFirst("BBS\\CASINO\\OMBPLAY.DAX", dos::kAnyEntry), 0);
+}
+
+TEST_P(RememberedNames, AFileRemovedAndMadeAgainInAnotherCaseIsFoundAgain) {
+  std::filesystem::remove(dir_.HostPath("bbs/casino/ombplay.dat"));
+  EXPECT_NE(dos::FindFirst("BBS\\CASINO\\OMBPLAY.DAT", dos::kAnyEntry), 0);
+  dir_.WriteFile("bbs/casino/OMBPLAY.dat", "w");
+  EXPECT_EQ(Found("BBS\\CASINO\\OMBPLAY.DAT"), dir_.HostPath("bbs/casino/OMBPLAY.dat"));
+}
+
+TEST_P(RememberedNames, TheSameNameFromAnotherCurrentDirectoryIsAnotherFile) {
+  dir_.MakeDir("elsewhere/bbs/casino");
+  dir_.WriteFile("elsewhere/bbs/casino/ombplay.dat", "v");
+  std::filesystem::current_path(dir_.HostPath("elsewhere"));
+  EXPECT_EQ(Found("BBS\\CASINO\\OMBPLAY.DAT"), dir_.HostPath("elsewhere/bbs/casino/ombplay.dat"));
+  std::filesystem::current_path(dir_.Path());
+}
+
+INSTANTIATE_TEST_SUITE_P(FreshAndSettled, RememberedNames, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Settled" : "JustChanged"; });
+
+}  // namespace
