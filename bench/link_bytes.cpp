@@ -163,18 +163,6 @@ void LinkBytes(benchmark::State& state) {
       wrongTheirs += replayTheirs.Differences(shot);
       ours += a.size();
       theirs += b.size();
-      if (const char* dump = std::getenv("ROVADOD_BENCH_DUMP"); dump && std::atoi(dump) == static_cast<int>(i + 1)) {
-        auto show = [](const std::string& bytes) {
-          std::string out;
-          for (unsigned char c : bytes) {
-            if (c == 0x1b) out += "\\e";
-            else if (c < 0x20) out += "^" + std::string(1, static_cast<char>(c + 64));
-            else out += static_cast<char>(c);
-          }
-          return out;
-        };
-        std::fprintf(stderr, "ours: %s\nncurses: %s\n", show(a).c_str(), show(b).c_str());
-      }
       if (!byStep.count(shot.step)) stepOrder.push_back(shot.step);
       byStep[shot.step].first += a.size();
       byStep[shot.step].second += b.size();

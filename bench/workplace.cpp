@@ -39,15 +39,6 @@ Workplace::Workplace(std::size_t records) {
   std::filesystem::create_directories(path_ + "/data");
   std::string error;
   if (!sample::WriteSampleDatabase(DatabasePath(), records, error)) throw std::runtime_error(error);
-  if (const char* drive = std::getenv("ROVADOD_BENCH_DRIVE")) {
-    setenv("ROVADOD_DRIVE_C", path_.c_str(), 1);
-    std::filesystem::rename(path_ + "/data", path_ + "/" + drive);
-    std::ofstream(path_ + "/ROVADOD.CFG", std::ios::binary) << "C:\\" << drive << "\\\r\n";
-    Settle(path_ + "/" + drive);
-    Settle(path_);
-    Settle(parent);
-    return;
-  }
   std::ofstream(path_ + "/ROVADOD.CFG", std::ios::binary) << path_ << "/data/\r\n";
   Settle(path_ + "/data");
   Settle(path_);
