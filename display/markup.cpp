@@ -114,6 +114,13 @@ std::string RenderMarkup(std::string text) {
     if (tilde > at) con::WriteGlyphs(text.substr(at, tilde - at));
     if (tilde == text.size()) break;
     std::size_t length = tilde + 1 < text.size() ? CommandLength(text[tilde + 1]) : 1;
+    if (length == 1 && tilde + 1 < text.size()) {
+      // Not a command: the tilde is dropped and the next character is text,
+      // even another tilde, so "~~" writes one tilde.
+      con::WriteGlyphs(text.substr(tilde + 1, 1));
+      at = tilde + 2;
+      continue;
+    }
     // A command cut short by the end of the text is dropped without effect.
     if (length > 1 && tilde + length <= text.size()) RunCommand(text.substr(tilde, length));
     at = std::min(tilde + length, text.size());

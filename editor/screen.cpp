@@ -26,13 +26,26 @@ std::string StatText(std::int32_t value, std::string (*format)(std::int32_t)) {
 
 void MoveTo(int column, int row) { con::MoveCursor(column, row); }
 
+// A tilde stored in a name is shown as itself: left as it is, the file's
+// text would be carried out as a screen command (clear the screen, move the
+// cursor) and could paint over the other fields. A doubled tilde is the
+// markup's literal tilde; backtick colour codes in names still act.
+std::string ShownName(const std::string& name) {
+  std::string shown;
+  for (char c : name) {
+    if (c == '~') shown += '~';
+    shown += c;
+  }
+  return shown;
+}
+
 }  // namespace
 
 std::string FieldText(char key) {
   std::string text;
   switch (key) {
-    case '1': text = "`!" + CurrentPlayer.RealName; break;
-    case '2': text = "`$" + CurrentPlayer.GameName; break;
+    case '1': text = "`!" + ShownName(CurrentPlayer.RealName); break;
+    case '2': text = "`$" + ShownName(CurrentPlayer.GameName); break;
     case '3': text = "`@" + NumberText(CurrentPlayer.PlayerNumber); break;
     case '4': text = StatText(CurrentPlayer.VisitsToday, NumberText); break;
     case '5': text = StatText(CurrentPlayer.KidsSold, NumberText); break;

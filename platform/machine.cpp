@@ -249,10 +249,13 @@ void Delay(std::uint32_t ms) {
     b.Wait(static_cast<std::uint32_t>(end - now), false);
 }
 
+// A polling pass found nothing: block up to a tick. Input, mouse reports
+// included, ends the wait at once, so nothing is shown late, and an idle
+// dialog wakes 18 times a second rather than 100.
 void IdleWait() {
   Backend& b = *M().backend;
   b.Present();
-  b.Wait(10, true);
+  b.Wait(kReadKeySliceMs, true);
 }
 
 void ToneOn(std::uint16_t) {

@@ -112,6 +112,16 @@ TEST_F(Markup, ColourCodesChangeTheAttributeBetweenCharacters) {
   EXPECT_EQ(headless::AttrAt(19, 1), 0x0F);
 }
 
+TEST_F(Markup, ATildeThatStartsNoCommandLeavesTheNextCharacterAsText) {
+  con::SetTextAttribute(0x07);
+  con::MoveCursor(1, 2);
+  display::WriteMarkup("a~Gb~~C4Fc~");
+  // "~~" writes one tilde and what follows it is text, not a command.
+  EXPECT_EQ(headless::RowText(2, 1, 9), "aGb~C4Fc ");
+  for (int col = 1; col <= 8; ++col) EXPECT_EQ(headless::AttrAt(col, 2), 0x07) << "column " << col;
+  EXPECT_EQ(headless::CursorColumn(), 9);
+}
+
 TEST_F(Markup, WithTranslationOffBackticksAreWrittenAsText) {
   display::BacktickTranslation = false;
   con::SetTextAttribute(0x1E);

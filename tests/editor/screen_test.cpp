@@ -280,6 +280,22 @@ TEST_F(EditorScreen, ControlCharactersInANameShowAsGlyphsInPlace) {
   EXPECT_EQ(headless::CursorRow(), 13);
 }
 
+TEST_F(EditorScreen, TildesInANameShowAsTextAndCommandNothing) {
+  PlayerRecord p = SamplePlayer();
+  p.RealName = "~W~X01~Y20~C4F";
+  p.GameName = "a~~b~";
+  StartWith({p});
+  editor::DrawEditorScreen();
+  EXPECT_EQ(headless::RowText(4, 22, 36), p.RealName + " ");
+  EXPECT_EQ(headless::AttrAt(22, 4), kLightCyan);
+  EXPECT_EQ(headless::AttrAt(35, 4), kLightCyan);
+  EXPECT_EQ(headless::RowText(5, 22, 27), "a~~b~ ");
+  EXPECT_EQ(headless::RowText(5, 45, 59), "(3) Player #: 7");
+  EXPECT_NE(headless::RowText(2).find("Record"), std::string::npos) << "the screen was not cleared";
+  EXPECT_EQ(headless::CursorColumn(), 50);
+  EXPECT_EQ(headless::CursorRow(), 13);
+}
+
 TEST_F(EditorScreen, AFullLengthNameFitsItsRow) {
   PlayerRecord p = SamplePlayer();
   p.RealName = std::string(50, 'N');

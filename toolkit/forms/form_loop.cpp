@@ -130,6 +130,10 @@ void StartForm(std::uint8_t firstField) {
 void ProcessFormEvent() {
   FormRec& form = Form();
   const std::uint8_t startField = form.CurrentField;
+  // Only a flag that was set when the key came is used up by it: a refused
+  // finish sets it again, so that a value confirmed with Enter and refused is
+  // replaced by the next key, as after a click on OK.
+  const bool armedAtStart = Current() != nullptr && Current()->FirstKey;
   if (form.Window != 0) RefreshScreen();
 
   GetKey();
@@ -197,7 +201,7 @@ void ProcessFormEvent() {
     }
 
     FormField* field = Current();
-    if (field && field->FirstKey && key > 0 && key < kLeftClick &&
+    if (field && field->FirstKey && armedAtStart && key > 0 && key < kLeftClick &&
         form.CurrentField == startField)
       field->FirstKey = false;
 

@@ -234,25 +234,37 @@ TEST_F(PromptDialog, NumberPromptResultsOnConfirmAndCancel) {
 }
 
 TEST_F(PromptDialog, NumberOutOfRangeIsRefusedAndTheFocusGoesBackToTheField) {
-  prompt_test::ShootEveryEvent();
-  headless::Type("200");
-  headless::Char('o', Mods{.alt = true});  // OK: refused
-  headless::Key(Key::Enter);  // closes the message
-  headless::Type("150");
-  headless::Key(Key::Enter);
-  EXPECT_EQ(PlayerNumber(42), 150);
-  ASSERT_GE(Shots().size(), 6u);
-  const Shot& message = Shots()[4];
-  EXPECT_TRUE(ShowsText(message, " Validation Error "));
-  EXPECT_TRUE(ShowsText(message, "Error value must be in the range 0 to 160"));
-  // Back in the field, the refused text is marked for replacement.
-  const Shot& after = Shots()[5];
-  EXPECT_FALSE(ShowsText(after, "Validation Error"));
-  const int column = ScreenColumn(PromptWork.FieldColumn);
-  EXPECT_EQ(after.Text(ScreenRow(2), column, column + 2), "200");
-  EXPECT_EQ(after.Attr(column, ScreenRow(2)), 0x2F);
-  EXPECT_EQ(after.cursorColumn, column);
-  EXPECT_EQ(after.cursorRow, ScreenRow(2));
+  struct Confirm {
+    const char* how;
+    void (*press)();
+  };
+  const Confirm confirms[] = {
+      {"Alt+O", [] { headless::Char('o', Mods{.alt = true}); }},
+      {"Enter in the field", [] { headless::Key(Key::Enter); }},
+  };
+  for (const Confirm& c : confirms) {
+    SCOPED_TRACE(c.how);
+    prompt_test::StartAsTheEditor();
+    prompt_test::ShootEveryEvent();
+    headless::Type("200");
+    c.press();                  // refused
+    headless::Key(Key::Enter);  // closes the message
+    headless::Type("150");      // replaces the marked text
+    headless::Key(Key::Enter);
+    EXPECT_EQ(PlayerNumber(42), 150);
+    ASSERT_GE(Shots().size(), 6u);
+    const Shot& message = Shots()[4];
+    EXPECT_TRUE(ShowsText(message, " Validation Error "));
+    EXPECT_TRUE(ShowsText(message, "Error value must be in the range 0 to 160"));
+    // Back in the field, the refused text is marked for replacement.
+    const Shot& after = Shots()[5];
+    EXPECT_FALSE(ShowsText(after, "Validation Error"));
+    const int column = ScreenColumn(PromptWork.FieldColumn);
+    EXPECT_EQ(after.Text(ScreenRow(2), column, column + 2), "200");
+    EXPECT_EQ(after.Attr(column, ScreenRow(2)), 0x2F);
+    EXPECT_EQ(after.cursorColumn, column);
+    EXPECT_EQ(after.cursorRow, ScreenRow(2));
+  }
 }
 
 TEST_F(PromptDialog, NumberFieldWidthFollowsTheRange) {

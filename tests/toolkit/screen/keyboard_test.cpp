@@ -347,8 +347,8 @@ TEST_F(KeyboardTest, EveryIdlePassCallsTheIdleHookAndShowsTheScreen) {
   toolkit::GetKey();
   EXPECT_EQ(toolkit::LastKey, 'z');
   EXPECT_GE(headless::NowMs(), 200u);
-  // A pass that finds nothing blocks in IdleWait (at most one slice of 10 ms).
-  EXPECT_GE(gIdleCalls, 20);
+  // A pass that finds nothing blocks in IdleWait for at most one tick.
+  EXPECT_GE(gIdleCalls, 200 / 55);
   EXPECT_GE(headless::Presents() - presents, gIdleCalls - 1);
 }
 
