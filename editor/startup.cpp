@@ -14,16 +14,8 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
-#include "toolkit/forms/button_field.h"
+#include "toolkit/forms/toolkit_startup.h"
 #include "toolkit/forms/prompts.h"
-#include "toolkit/forms/ridoze.h"
-#include "toolkit/screen/colours.h"
-#include "toolkit/screen/compositor.h"
-#include "toolkit/screen/keyboard.h"
-#include "toolkit/screen/strings.h"
-#include "toolkit/screen/support.h"
-#include "toolkit/screen/virtual_screens.h"
-#include "toolkit/screen/video.h"
 #include "toolkit/screen/writer.h"
 #include "toolkit/windows/windows.h"
 
@@ -63,18 +55,7 @@ constexpr std::uint16_t kNoticeDelayMs = 3000;
 void InitLibraries() {
   platform::console::InitConsole();
   platform::dos::InitDosServices();
-  toolkit::InitStrings();
-  toolkit::InitSupport();
-  toolkit::DetectVideo();
-  toolkit::SetColorScheme();
-  toolkit::InitScreen();
-  toolkit::InitVirtualScreens();
-  toolkit::InitKeyboard();
-  toolkit::InitCompositor();
-  toolkit::InitWindows();
-  toolkit::InitForms();
-  toolkit::InitButtonFields();
-  toolkit::InitPrompts();
+  toolkit::InitToolkit();
   display::InitDisplayLibrary();
 }
 

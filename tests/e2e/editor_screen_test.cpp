@@ -36,13 +36,6 @@ struct Demo {
   bool ok = false;
 };
 
-// Q leaves the editor; the credits box then waits for OK.
-void Quit(Program& program) {
-  program.Type("q");
-  ASSERT_TRUE(program.WaitForText("Credits:")) << program.ScreenText();
-  program.Key(VTERM_KEY_ENTER);
-}
-
 // Rows as 80 characters: texts placed at their columns over blanks.
 class Rows {
  public:
@@ -152,7 +145,9 @@ TEST(EditorScreen, TheDemoDatabasesFirstScreenThenForwardAndBack) {
   EXPECT_EQ(program.RowText(4).substr(21, 12), "Final Player");
   EXPECT_EQ(program.Screen().AttrAt(22, 5), kWhite);
 
-  Quit(program);
+  program.Type("q");
+  ASSERT_TRUE(program.WaitForText("Credits:")) << program.ScreenText();
+  program.Key(VTERM_KEY_ENTER);
   EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Stderr();
 }
 
@@ -175,7 +170,9 @@ TEST(EditorScreen, ANameWithAnEscapeSequenceIsShownAsGlyphsAndChangesNothing) {
                                     "(3) Player #: 13" + std::string(20, ' '));
   EXPECT_EQ(program.Screen().AttrAt(30, 5), kYellow);
   EXPECT_EQ(program.Screen().Bells(), 0);
-  Quit(program);
+  program.Type("q");
+  ASSERT_TRUE(program.WaitForText("Credits:")) << program.ScreenText();
+  program.Key(VTERM_KEY_ENTER);
   EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "toolkit/forms/toolkit_startup.h"
 #include "toolkit/forms/form_loop.h"
 #include "toolkit/forms/ridoze.h"
 #include "toolkit/screen/colours.h"
@@ -26,16 +27,7 @@ namespace forms_test {
 
 inline void StartForms(headless::Options options = {}) {
   headless::Start(options);
-  toolkit::InitStrings();
-  toolkit::InitSupport();
-  toolkit::DetectVideo();
-  toolkit::SetColorScheme();
-  toolkit::InitScreen();
-  toolkit::InitVirtualScreens();
-  toolkit::InitKeyboard();
-  toolkit::InitCompositor();
-  toolkit::InitWindows();
-  toolkit::InitForms();
+  toolkit::InitToolkit();
 }
 
 // Screens seen while waiting, each kept once.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "toolkit/forms/toolkit_startup.h"
 #include "platform/pc.h"
 #include "toolkit/forms/button_field.h"
 #include "toolkit/forms/prompts.h"
@@ -26,18 +27,7 @@ namespace prompt_test {
 
 inline void StartToolkit(headless::Options options = {}) {
   headless::Start(options);
-  toolkit::InitStrings();
-  toolkit::InitSupport();
-  toolkit::DetectVideo();
-  toolkit::SetColorScheme();
-  toolkit::InitScreen();
-  toolkit::InitVirtualScreens();
-  toolkit::InitKeyboard();
-  toolkit::InitCompositor();
-  toolkit::InitWindows();
-  toolkit::InitForms();
-  toolkit::InitButtonFields();
-  toolkit::InitPrompts();
+  toolkit::InitToolkit();
 }
 
 // As the editor runs the toolkit: no help procedure, so no Help button, and

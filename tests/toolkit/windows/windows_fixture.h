@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/headless.h"
+#include "toolkit/forms/toolkit_startup.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "toolkit/screen/colours.h"
@@ -27,15 +28,7 @@ namespace windows_test {
 inline void StartWindows(headless::Options options = {}) {
   headless::Start(options);
   platform::console::InitConsole();
-  toolkit::InitStrings();
-  toolkit::InitSupport();
-  toolkit::DetectVideo();
-  toolkit::SetColorScheme();
-  toolkit::InitScreen();
-  toolkit::InitVirtualScreens();
-  toolkit::InitKeyboard();
-  toolkit::InitCompositor();
-  toolkit::InitWindows();
+  toolkit::InitToolkit();
 }
 
 using Page = std::array<platform::Cell, platform::kScreenCells>;
