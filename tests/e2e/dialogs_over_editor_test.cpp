@@ -39,7 +39,11 @@ std::vector<std::string> Differences(const CellSnapshot& a, const CellSnapshot& 
     for (int col = 1; col <= 80; ++col) {
       if (row == skipRow && col >= skipFirst && col <= skipLast) continue;
       std::size_t i = static_cast<std::size_t>((row - 1) * 80 + (col - 1));
-      if (a.chars[i] != b.chars[i] || a.attrs[i] != b.attrs[i])
+      // Of a blank only the background can be seen (and the presenter sends
+      // no more than that).
+      bool blank = a.chars[i] == ' ' && b.chars[i] == ' ';
+      std::uint8_t mask = blank ? 0x70 : 0xFF;
+      if (a.chars[i] != b.chars[i] || (a.attrs[i] & mask) != (b.attrs[i] & mask))
         out.push_back(std::to_string(col) + "," + std::to_string(row));
     }
   return out;
