@@ -135,6 +135,9 @@ std::string StripMarkup(std::string text) {
   for (std::size_t tilde; (tilde = text.find('~', from)) != std::string::npos; from = tilde) {
     std::size_t length = tilde + 1 < text.size() ? CommandLength(text[tilde + 1]) : 1;
     text.erase(tilde, length);
+    // As RenderMarkup has it: after a tilde that starts no command the next
+    // character is text, even a tilde, so the visible text is what is shown.
+    if (length == 1 && tilde < text.size()) ++tilde;
   }
   return text;
 }

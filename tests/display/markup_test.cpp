@@ -82,8 +82,9 @@ TEST_F(Markup, StripMarkupKeepsOnlyTheVisibleCharacters) {
       {"~b1a~f2b~c1Ec~w~zd~x05e~y10f", "abcdef"},
       // Commands cut short by the end of the text.
       {"ab~C1", "ab"}, {"ab~B", "ab"}, {"ab~X0", "ab"}, {"ab~", "ab"},
-      // A tilde that starts no command goes alone; the next one may start one.
-      {"~~C0Fx", "x"},
+      // A tilde that starts no command goes alone and the next character is
+      // text, as it is written: "~~" shows one tilde.
+      {"~~C0Fx", "~C0Fx"}, {"a~~b", "a~b"}, {"~~~", "~"},
       {"name`", "name"},
   };
   for (const auto& c : cases) EXPECT_EQ(display::StripMarkup(c.input), c.expected) << c.input;
@@ -120,6 +121,22 @@ TEST_F(Markup, ATildeThatStartsNoCommandLeavesTheNextCharacterAsText) {
   EXPECT_EQ(headless::RowText(2, 1, 9), "aGb~C4Fc ");
   for (int col = 1; col <= 8; ++col) EXPECT_EQ(headless::AttrAt(col, 2), 0x07) << "column " << col;
   EXPECT_EQ(headless::CursorColumn(), 9);
+}
+
+// Found by fuzzing: the visible text of a text must be what writing it
+// shows, or centring and the name search measure something else.
+TEST_F(Markup, StripMarkupGivesWhatWriteMarkupShows) {
+  const std::vector<std::string> cases = {"~~~~~~~~~~~~~~~~~~", "a~~C4Fb", "~G~~~Z", "x~", "`!~~`2~~~", "~Q~~F~"};
+  for (const std::string& text : cases) {
+    con::ClearScreen();
+    con::MoveCursor(1, 1);
+    display::WriteMarkup(text);
+    std::string visible = display::StripMarkup(text);
+    EXPECT_EQ(headless::RowText(1, 1, static_cast<int>(std::max<std::size_t>(visible.size(), 1))),
+              visible.empty() ? " " : visible)
+        << text;
+    EXPECT_EQ(headless::CursorColumn(), static_cast<int>(visible.size()) + 1) << text;
+  }
 }
 
 TEST_F(Markup, WithTranslationOffBackticksAreWrittenAsText) {

@@ -1,8 +1,8 @@
 // Colour markup as players' names may hold it: any bytes, backticks and
 // tildes anywhere, commands cut short. Translating never lets a text grow
-// past 255 characters or keep a backtick; the visible text holds no markup;
-// and what the console shows is exactly the visible text, each character in
-// the colours its commands gave it.
+// past 255 characters or keep a backtick, and what the console shows is
+// exactly the visible text, each character in the colours its commands gave
+// it.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -53,7 +53,10 @@ Expected Interpret(const std::string& text) {
     char letter = Upper(text[i + 1]);
     std::size_t need = (letter == 'B' || letter == 'F') ? 3 : (letter == 'C') ? 4 : (letter == 'Z') ? 2 : 1;
     if (need == 1) {
-      ++i;  // the tilde alone goes
+      // The tilde alone goes; the next character is text, even a tilde.
+      out.chars += text[i + 1];
+      out.attrs += static_cast<char>(attr);
+      i += 2;
       continue;
     }
     if (i + need > text.size()) break;  // cut short: dropped without effect
@@ -84,9 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string visible = display::StripMarkup(text);
   FUZZ_CHECK(visible.size() <= display::kMaxText);
-  FUZZ_CHECK(visible.find('~') == std::string::npos);
   if (translation) FUZZ_CHECK(visible.find('`') == std::string::npos);
-  FUZZ_CHECK(display::StripMarkup(visible) == visible);
 
   headless::Start();
   platform::console::InitConsole();
