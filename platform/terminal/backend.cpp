@@ -60,6 +60,9 @@ class TerminalBackend final : public Backend {
         decoder_(DecoderOptionsFor(settings)),
         start_(MonotonicMs()) {
     TakeSize();
+    // Queued on the first poll, ahead of anything typed later.
+    std::string ahead = TakeTypeAhead();
+    if (!ahead.empty()) decoder_.Feed(ahead, NowMs(), events_);
   }
 
   void Present() override {

@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -113,6 +116,24 @@ std::string ModesOff() {
   return s;
 }
 
+// Keys typed before raw mode went through the shell's input settings, which
+// turn Enter into a line feed; given back their own bytes, an Enter typed
+// ahead still confirms a dialog.
+std::string gTypeAhead;
+
+void TakeInTypeAhead() {
+  gTypeAhead.clear();
+  int pending = 0;
+  if ((gSaved.c_iflag & ICRNL) == 0 || ioctl(STDIN_FILENO, FIONREAD, &pending) != 0 || pending <= 0) return;
+  std::string bytes(static_cast<std::size_t>(pending), '\0');
+  ssize_t n = read(STDIN_FILENO, bytes.data(), bytes.size());
+  if (n <= 0) return;
+  bytes.resize(static_cast<std::size_t>(n));
+  for (char& c : bytes)
+    if (c == '\n') c = '\r';
+  gTypeAhead = std::move(bytes);
+}
+
 bool RawMode() {
   struct termios raw = gSaved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
@@ -207,12 +228,15 @@ bool EnterSession(const SessionOptions& options, std::string& error) {
     error = std::string("cannot put the terminal in raw mode: ") + std::strerror(errno);
     return false;
   }
+  TakeInTypeAhead();
   gActive = 1;
   WriteAll(STDOUT_FILENO, EnterSequence());
   return true;
 }
 
 bool SessionActive() { return gActive != 0; }
+
+std::string TakeTypeAhead() { return std::exchange(gTypeAhead, std::string()); }
 
 void LeaveSession(std::string_view prefix, bool drain) {
   if (gActive == 0) return;

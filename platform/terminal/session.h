@@ -22,6 +22,8 @@ struct SessionOptions {
 // installs the signal handlers. False with a reason when standard input is
 // no terminal whose settings can be read.
 bool EnterSession(const SessionOptions& options, std::string& error);
+// What was typed before the session began, as the keys sent it; once.
+std::string TakeTypeAhead();
 bool SessionActive();
 
 // Gives the terminal back: prefix (rendition and cursor) first, then the

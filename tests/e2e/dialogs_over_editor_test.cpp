@@ -152,3 +152,21 @@ TEST_F(DialogsOverEditor, APromptTakesAValueByKeysOrMouseAndOnlyThatFieldChanges
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogsOverEditor, KeysTypedBeforeTheProgramStartedStillConfirmAPrompt) {
+  // The shell's cooked mode turns the typed Enter into a line feed.
+  options_.typedAhead = "6321\r";
+  Program program(options_);
+  ASSERT_TRUE(program.WaitUntil([&] { return program.Screen().RowText(7, 22, 24) == "321"; }))
+      << program.ScreenText();
+  ASSERT_TRUE(program.Settle());
+  EXPECT_FALSE(program.ScreenHas("Gems Change")) << program.ScreenText();
+  program.Type("q");
+  ASSERT_TRUE(program.WaitForText("Credits")) << program.ScreenText();
+  program.Key(VTERM_KEY_ENTER);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+}  // namespace

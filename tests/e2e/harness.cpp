@@ -95,6 +95,10 @@ Program::Program(RunOptions options) : screen_(options.columns, options.rows), l
   size.ws_row = static_cast<unsigned short>(options.rows);
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
   tcgetattr(slave_, &before_);
+  if (!options.typedAhead.empty() &&
+      write(master_, options.typedAhead.data(), options.typedAhead.size()) !=
+          static_cast<ssize_t>(options.typedAhead.size()))
+    throw std::runtime_error("typing ahead failed");
   int errPipe[2];
   if (pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
 

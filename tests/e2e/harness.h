@@ -67,6 +67,9 @@ struct RunOptions {
   // What the terminal sends reaches the program this much later, as over a
   // slow connection.
   std::chrono::milliseconds inputLatency{0};
+  // Typed before the program starts, while the terminal is still in the
+  // shell's cooked mode.
+  std::string typedAhead;
 };
 
 class Program {

@@ -238,7 +238,7 @@ std::string RenderSvg(const ScreenImage& screen, const std::string& title) {
   Picture p = Paint(screen);
   std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
                     "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
-                    std::to_string(height) + "\" role=\"img\">\n";
+                    std::to_string(height) + "\" role=\"img\" shape-rendering=\"crispEdges\">\n";
   out += "<title>" + XmlText(title) + "</title>\n";
   out += "<style>text{font-family:'DejaVu Sans Mono','Menlo','Consolas','Liberation Mono',monospace;"
          "font-size:16px;white-space:pre}</style>\n";
