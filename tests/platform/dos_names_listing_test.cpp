@@ -74,14 +74,21 @@ TEST_P(DirectoryListings, ADirectoryPutInAnothersPlaceIsReadAfresh) {
   EXPECT_EQ(Found("CASINO\\OMBPLAY.DAT"), dir_.HostPath("casino/OmbPlay.DAT"));
 }
 
-// Put back to the very time it had, the directory cannot be told from the
-// one that was read: only the start-up's forgetting shows the new entry.
-TEST_P(DirectoryListings, TheStartUpOfTheFileServicesForgetsWhatWasRead) {
-  if (!GetParam()) GTEST_SKIP() << "only a settled listing is kept";
-  dir_.WriteFile("casino/censor.dat", "w");
-  Age(dir_.HostPath("casino"));
+// Put back to the very time it had, a settled directory cannot be told
+// from the one that was read: only the start-up's forgetting shows that an
+// entry of the exact name has come beside the case-blind match.
+TEST(DirectoryListing, TheStartUpOfTheFileServicesForgetsWhatWasRead) {
+  headless::Start();
   dos::InitDosServices();
-  EXPECT_EQ(Found("CASINO\\CENSOR.DAT"), dir_.HostPath("casino/censor.dat"));
+  TempDir dir;
+  dir.MakeDir("casino");
+  dir.WriteFile("casino/ombplay.dat", "x");
+  Age(dir.HostPath("casino"));
+  ASSERT_EQ(Found("CASINO\\OMBPLAY.DAT"), dir.HostPath("casino/ombplay.dat"));
+  dir.WriteFile("casino/OMBPLAY.DAT", "w");
+  Age(dir.HostPath("casino"));
+  dos::InitDosServices();
+  EXPECT_EQ(Found("CASINO\\OMBPLAY.DAT"), dir.HostPath("casino/OMBPLAY.DAT"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FreshAndSettled, DirectoryListings, ::testing::Bool(),
