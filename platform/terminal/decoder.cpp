@@ -10,6 +10,9 @@ namespace {
 constexpr std::uint8_t kEsc = 0x1B;
 // A sequence that has started but not finished after this long is noise.
 constexpr std::uint64_t kAbandonMs = 1000;
+// A paste arrives in one stream; a paste start whose end never comes (noise
+// on the link) must not leave Enter and Esc ignored for good.
+constexpr std::uint64_t kPasteSilenceMs = 2000;
 constexpr std::size_t kLongestSequence = 64;
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 
@@ -48,8 +51,9 @@ KeyDecoder::KeyDecoder(DecoderOptions options) : options_(std::move(options)) {}
 std::optional<std::uint64_t> KeyDecoder::Deadline() const {
   switch (state_) {
     case State::Ground:
-    case State::Paste:
       return std::nullopt;
+    case State::Paste:
+      return now_ + kPasteSilenceMs;
     case State::Esc:
     case State::EscEsc:
       return seqStart_ + options_.escDelayMs;
@@ -82,6 +86,10 @@ void KeyDecoder::Expire(std::uint64_t nowMs, std::vector<InputEvent>& out) {
       break;
     case State::Ss3:
       if (bare) EmitChar('O', Mods{.alt = true}, out);
+      break;
+    case State::Paste:
+      pasteMatch_ = 0;
+      utf8Need_ = 0;
       break;
     default:
       break;  // a broken sequence or character is dropped

@@ -313,6 +313,20 @@ std::string PastedChars(const std::vector<InputEvent>& events) {
   return text;
 }
 
+TEST(TerminalDecoder, APasteWhoseEndNeverComesGivesTheKeysBackAfterASilence) {
+  KeyDecoder decoder;
+  std::vector<InputEvent> out;
+  decoder.Feed("\x1b[200~ab", 0, out);
+  decoder.Feed("\r", 1500, out);  // still inside the paste: not Enter
+  EXPECT_EQ(PastedChars(out), "ab");
+  out.clear();
+  decoder.Expire(3400, out);
+  EXPECT_TRUE(out.empty());
+  decoder.Expire(3600, out);
+  decoder.Feed("\r", 3600, out);
+  ExpectOneKey(out, {13, 0x1C, 0}, "Enter after the silence");
+}
+
 TEST(TerminalDecoder, PastedTextArrivesAsCharactersNeverAsKeys) {
   e2e::Emulator term;
   term.Feed("\x1b[?2004h");
