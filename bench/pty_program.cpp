@@ -1,5 +1,7 @@
 #include "pty_program.h"
 
+#include "platform/utf8.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -25,23 +27,6 @@ std::string ReadProcFile(pid_t pid, const char* name) {
   return s.str();
 }
 
-void AppendUtf8(std::uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -186,7 +171,7 @@ std::string PtyProgram::RowText(int row) const {
     VTermScreenCell cell;
     VTermPos pos{row - 1, col};
     vterm_screen_get_cell(screen_, pos, &cell);
-    AppendUtf8(cell.chars[0] == 0 ? ' ' : cell.chars[0], text);
+    platform::AppendUtf8(text, cell.chars[0] == 0 ? ' ' : cell.chars[0]);
   }
   return text;
 }

@@ -49,22 +49,13 @@ std::vector<std::string> Differences(const CellSnapshot& a, const CellSnapshot& 
   return out;
 }
 
-bool WriteSample(const std::filesystem::path& path) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    execl(e2e::SampleWriterPath().c_str(), "make_sample_db", path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 class DialogsOverEditor : public ::testing::Test {
  protected:
   void SetUp() override {
     if (e2e::SampleWriterPath().empty()) GTEST_SKIP() << "no sample writer in this build";
     dir_.Write("ROVADOD.CFG", "\r\n");
-    ASSERT_TRUE(WriteSample(dir_.Path() / "OMBPLAY.DAT"));
+    ASSERT_TRUE(e2e::WriteSampleDatabase(dir_.Path() / "OMBPLAY.DAT"));
     options_.workDir = dir_.Path();
   }
   TempDir dir_;

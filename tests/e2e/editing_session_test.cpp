@@ -25,15 +25,6 @@ std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool WriteSample(const std::filesystem::path& path) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    execl(e2e::SampleWriterPath().c_str(), "make_sample_db", path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 void PutLittleEndian(std::string& bytes, std::size_t at, std::uint32_t value, int width) {
   for (int i = 0; i < width; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
@@ -44,7 +35,7 @@ TEST(EditingSession, PageEditSearchResetAndQuitOnTheSampleDatabase) {
   TempDir dir;
   dir.Write("ROVADOD.CFG", "\r\n");
   const std::filesystem::path database = dir.Path() / "OMBPLAY.DAT";
-  ASSERT_TRUE(WriteSample(database));
+  ASSERT_TRUE(e2e::WriteSampleDatabase(database));
   const std::string original = ReadFile(database);
   ASSERT_EQ(original.size(), 25 * kRecordSize);
 

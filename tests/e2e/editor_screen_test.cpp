@@ -22,9 +22,7 @@ constexpr std::uint8_t kGreen = 0x02, kLightGreen = 0x0A, kLightCyan = 0x0B, kLi
 struct Demo {
   Demo() {
     std::filesystem::create_directories(dir.Path() / "data");
-    const std::string writer = e2e::SampleWriterPath();
-    ok = !writer.empty() &&
-         std::system((writer + " '" + (dir.Path() / "data" / "OMBPLAY.DAT").string() + "'").c_str()) == 0;
+    ok = e2e::WriteSampleDatabase(dir.Path() / "data" / "OMBPLAY.DAT");
     dir.Write("ROVADOD.CFG", (dir.Path() / "data").string() + "/\r\n");
   }
   RunOptions Options() const {

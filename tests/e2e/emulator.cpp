@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/utf8.h"
+
 namespace e2e {
 namespace {
 
@@ -18,21 +20,7 @@ VTermScreenCallbacks Callbacks(int (*prop)(VTermProp, VTermValue*, void*), int (
 
 std::string Utf8(std::uint32_t cp) {
   std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  platform::AppendUtf8(s, cp);
   return s;
 }
 

@@ -42,6 +42,18 @@ std::string SampleWriterPath() {
 #endif
 }
 
+bool WriteSampleDatabase(const std::filesystem::path& file) {
+  const std::string writer = SampleWriterPath();
+  if (writer.empty()) return false;
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl(writer.c_str(), "make_sample_db", file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "rovadod-e2e-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a scratch directory");

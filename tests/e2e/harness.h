@@ -40,6 +40,9 @@ std::string ProgramPath();
 // The sample database writer of this build (make_sample_db FILE [N]); empty
 // when the build has none.
 std::string SampleWriterPath();
+// Writes the sample database of 25 players to the file; false when it could
+// not (or the build has no writer).
+bool WriteSampleDatabase(const std::filesystem::path& file);
 
 // A scratch directory, removed with everything in it at the end of its scope.
 class TempDir {

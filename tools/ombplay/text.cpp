@@ -5,29 +5,9 @@
 #include "display/markup.h"
 #include "display/markup_state.h"
 #include "platform/terminal/glyphs.h"
+#include "platform/utf8.h"
 
 namespace ombplay {
-namespace {
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-}  // namespace
 
 std::string DisplayText(std::string_view bytes, bool utf8) {
   std::string out;
@@ -59,7 +39,7 @@ std::string JsonString(std::string_view bytes) {
     } else if (b < 0x80) {
       out += c;
     } else {
-      AppendUtf8(out, platform::terminal::UnicodeOfCp437(b));
+      platform::AppendUtf8(out, platform::terminal::UnicodeOfCp437(b));
     }
   }
   return out + "\"";
