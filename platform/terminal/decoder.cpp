@@ -98,6 +98,8 @@ void KeyDecoder::Expire(std::uint64_t nowMs, std::vector<InputEvent>& out) {
 
 void KeyDecoder::Feed(std::string_view bytes, std::uint64_t nowMs, std::vector<InputEvent>& out) {
   Expire(nowMs, out);
+  // An empty read is no input: it must not restart a paste's silence.
+  if (bytes.empty()) return;
   now_ = nowMs;
   for (char c : bytes) {
     if (state_ == State::Ground) seqStart_ = nowMs;

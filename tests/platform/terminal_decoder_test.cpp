@@ -320,6 +320,7 @@ TEST(TerminalDecoder, APasteWhoseEndNeverComesGivesTheKeysBackAfterASilence) {
   decoder.Feed("\r", 1500, out);  // still inside the paste: not Enter
   EXPECT_EQ(PastedChars(out), "ab");
   out.clear();
+  decoder.Feed("", 2000, out);  // an empty read is no input: the silence goes on
   decoder.Expire(3400, out);
   EXPECT_TRUE(out.empty());
   decoder.Expire(3600, out);
