@@ -140,12 +140,12 @@ bool Lookup(const std::string& dir, const struct stat& dirSt, const std::string&
 }
 
 // Whole names resolved before, for the same reason: the editor forms the
-// same database path for every record it moves. A remembered resolution is
-// checked against the directory that holds the entry (the same directory,
-// unchanged and settled, or the entry found under its exact name) and the
-// entry itself, instead of every directory on the way; a directory on the
-// way that is renamed or replaced shows in the holding directory being gone
-// or another one.
+// same database path for every record it moves. An entry found under its
+// exact name is checked by its own status alone; any other resolution
+// against the directory that holds the entry (the same directory, unchanged
+// and settled) and the entry itself. Either way not every directory on the
+// way is asked again: one renamed or replaced there shows in the entry's
+// path or the holding directory being gone or another one.
 struct Remembered {
   Resolution resolution;
   dev_t device = 0;
@@ -162,17 +162,20 @@ std::optional<Resolution> Recall(const std::string& key) {
   auto it = gResolutions.find(key);
   if (it == gResolutions.end()) return std::nullopt;
   const Remembered& m = it->second;
+  Resolution r = m.resolution;
+  // An entry found under the very name given is what a fresh lookup would
+  // find first too, wherever its directory now comes from: its own status
+  // is the whole check.
+  if (r.exists && m.exact) {
+    if (::stat(r.host.c_str(), &r.st) != 0) return std::nullopt;
+    return r;
+  }
   struct stat dirSt;
   const std::string& dir = m.resolution.directory.empty() ? std::string(".") : m.resolution.directory;
   if (::stat(dir.c_str(), &dirSt) != 0 || dirSt.st_dev != m.device || dirSt.st_ino != m.inode) return std::nullopt;
   bool unchanged = SameTime(dirSt.st_mtim, m.modified) && m.resolved.tv_sec - m.modified.tv_sec > kSettleSeconds;
-  Resolution r = m.resolution;
-  if (!r.exists) {
-    if (!unchanged) return std::nullopt;
-    return r;
-  }
-  if (::stat(r.host.c_str(), &r.st) != 0) return std::nullopt;
-  if (!m.exact && !unchanged) return std::nullopt;
+  if (!unchanged) return std::nullopt;
+  if (r.exists && ::stat(r.host.c_str(), &r.st) != 0) return std::nullopt;
   return r;
 }
 
