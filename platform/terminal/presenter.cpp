@@ -20,6 +20,29 @@ void MoveTo(int column0, int row0, std::string& out) {
   out += 'H';
 }
 
+// The cheapest way from one cell to another; from -1, -1 (unknown) only an
+// absolute move will do.
+void AppendMove(int fromColumn0, int fromRow0, int column0, int row0, std::string& out) {
+  if (column0 == fromColumn0 && row0 == fromRow0) return;
+  std::string best;
+  MoveTo(column0, row0, best);
+  // Along the row by absolute column, never relative: a glyph that the
+  // terminal draws wider than one cell cannot shift what follows.
+  if (row0 == fromRow0 && fromColumn0 >= 0) {
+    std::string alt = "\x1b[";
+    AppendNumber(column0 + 1, alt);
+    alt += 'G';
+    if (alt.size() < best.size()) best = alt;
+  }
+  out += best;
+}
+
+std::size_t MoveCost(int fromColumn0, int fromRow0, int column0, int row0) {
+  std::string probe;
+  AppendMove(fromColumn0, fromRow0, column0, row0, probe);
+  return probe.size();
+}
+
 }  // namespace
 
 bool IsBlockCursor(std::uint8_t startLine, std::uint8_t endLine) {
@@ -165,29 +188,8 @@ void Presenter::SetErasePen(Cell cell, bool mono, std::string& out) {
   SetPen(pen, out);
 }
 
-std::size_t Presenter::MoveCost(int column0, int row0) const {
-  std::string probe;
-  AppendMove(column0, row0, probe);
-  return probe.size();
-}
-
-void Presenter::AppendMove(int column0, int row0, std::string& out) const {
-  if (column0 == cursorColumn_ && row0 == cursorRow_) return;
-  std::string best;
-  MoveTo(column0, row0, best);
-  // Along the row by absolute column, never relative: a glyph that the
-  // terminal draws wider than one cell cannot shift what follows.
-  if (row0 == cursorRow_ && cursorColumn_ >= 0) {
-    std::string alt = "\x1b[";
-    AppendNumber(column0 + 1, alt);
-    alt += 'G';
-    if (alt.size() < best.size()) best = alt;
-  }
-  out += best;
-}
-
 void Presenter::Move(int column0, int row0, std::string& out) {
-  AppendMove(column0, row0, out);
+  AppendMove(cursorColumn_, cursorRow_, column0, row0, out);
   cursorColumn_ = column0;
   cursorRow_ = row0;
 }
@@ -271,12 +273,7 @@ std::string Presenter::Update(const Frame& frame) {
         std::string erase = "\x1b[";
         AppendNumber(end - col, erase);
         erase += 'X';
-        int saved = cursorColumn_, savedRow = cursorRow_;
-        cursorColumn_ = col;
-        cursorRow_ = row;
-        std::size_t after = next < kScreenCols ? MoveCost(next, row) : 0;
-        cursorColumn_ = saved;
-        cursorRow_ = savedRow;
+        std::size_t after = next < kScreenCols ? MoveCost(col, row, next, row) : 0;
         if (erase.size() + after < static_cast<std::size_t>(end - col)) {
           Move(col, row, body);
           SetErasePen(cell, mono, body);
@@ -303,7 +300,7 @@ std::string Presenter::Update(const Frame& frame) {
       }
       Pen bridged = pen_;
       pen_ = pen;
-      if (bridge.size() <= MoveCost(next, row)) {
+      if (bridge.size() <= MoveCost(col, row, next, row)) {
         body += bridge;
         pen_ = bridged;
         for (int c = col; c < next; ++c) shown_[row * kScreenCols + c] = cellAt(row, c);

@@ -70,9 +70,7 @@ class Presenter {
   bool LooksSame(Cell shown, Cell wanted, bool mono) const;
   bool Erasable(Cell cell, bool mono) const;
   void SetErasePen(Cell cell, bool mono, std::string& out);
-  // The cheapest way from the cursor to a cell; Move also takes it there.
-  void AppendMove(int column0, int row0, std::string& out) const;
-  std::size_t MoveCost(int column0, int row0) const;
+  // Takes the cursor to a cell the cheapest way.
   void Move(int column0, int row0, std::string& out);
   void PutCell(const Frame& frame, int at, std::string& out);
   void AppendGlyph(std::uint8_t ch, std::string& out) const;

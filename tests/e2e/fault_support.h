@@ -1,7 +1,7 @@
-// What the fault tests share: databases built record by record, a working
-// directory whose ROVADOD.CFG names them, the terminal's state checked after
-// the program has gone, and a reading of the program's output that finds
-// anything beyond the presenter's own vocabulary.
+// What the end-to-end tests share: databases built record by record, a
+// working directory whose ROVADOD.CFG names them, the terminal's state
+// checked after the program has gone, and a reading of the program's output
+// that finds anything beyond the presenter's own vocabulary.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -70,15 +70,29 @@ struct Workplace {
   std::filesystem::path database;
 };
 
-// Every mode the program set was reset, the emulator is back on its main
-// screen with the cursor shown and the mouse off, and the terminal's line
-// settings are as they were before the program.
-inline void ExpectTerminalGivenBack(e2e::Program& program) {
+// The last time a mode was set, it was reset after.
+inline void ExpectModeReset(const std::string& output, const std::string& mode) {
+  std::size_t set = output.rfind("\x1b[?" + mode + "h");
+  ASSERT_NE(set, std::string::npos) << "mode " << mode << " was never set";
+  EXPECT_NE(output.find("\x1b[?" + mode + "l", set), std::string::npos) << "mode " << mode << " left on";
+}
+
+// Every mode the program set was reset, in the reverse order of setting;
+// the emulator is back on its main screen with the cursor shown and the
+// mouse off; the terminal's line settings are as they were before the
+// program.
+inline void ExpectTerminalGivenBack(e2e::Program& program, bool mouse = true) {
   const std::string& out = program.Output();
-  for (const char* mode : {"1049", "1036", "2004", "1000", "1002", "1006"}) {
-    std::size_t set = out.rfind(std::string("\x1b[?") + mode + "h");
-    ASSERT_NE(set, std::string::npos) << "mode " << mode << " was never set";
-    EXPECT_NE(out.find(std::string("\x1b[?") + mode + "l", set), std::string::npos) << "mode " << mode << " left on";
+  for (const char* mode : {"1049", "1036", "2004"}) ExpectModeReset(out, mode);
+  if (mouse) {
+    for (const char* mode : {"1000", "1002", "1006"}) ExpectModeReset(out, mode);
+  }
+  // Reset in the reverse order of setting: paste, mouse, Alt, screen.
+  std::size_t screenOff = out.rfind("\x1b[?1049l");
+  EXPECT_LT(out.rfind("\x1b[?2004l"), screenOff);
+  EXPECT_LT(out.rfind("\x1b[?1036l"), screenOff);
+  if (mouse) {
+    EXPECT_LT(out.rfind("\x1b[?2004l"), out.rfind("\x1b[?1000l"));
   }
   EXPECT_FALSE(program.Screen().AltScreen());
   EXPECT_TRUE(program.Screen().CursorVisible());
@@ -88,6 +102,7 @@ inline void ExpectTerminalGivenBack(e2e::Program& program) {
   EXPECT_EQ(now.c_lflag, before.c_lflag);
   EXPECT_EQ(now.c_iflag, before.c_iflag);
   EXPECT_EQ(now.c_oflag, before.c_oflag);
+  EXPECT_EQ(now.c_cflag, before.c_cflag);
 }
 
 // The control sequences in the output that the presenter and the session

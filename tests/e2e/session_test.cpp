@@ -4,11 +4,10 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "fault_support.h"
 #include "harness.h"
 
 namespace {
@@ -16,26 +15,13 @@ namespace {
 using e2e::Program;
 using e2e::RunOptions;
 using e2e::TempDir;
+using faults::ExpectTerminalGivenBack;
+using faults::ReadFile;
+using faults::Record;
 using namespace std::chrono_literals;
 
-// One 86-byte record: real name (counted, 50) at 0, game name (counted, 20)
-// at 51, the numbers after them left at zero.
-std::string Record(const std::string& realName, const std::string& gameName) {
-  std::string bytes(86, '\0');
-  bytes[0] = static_cast<char>(realName.size());
-  bytes.replace(1, realName.size(), realName);
-  bytes[51] = static_cast<char>(gameName.size());
-  bytes.replace(52, gameName.size(), gameName);
-  return bytes;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A working directory whose ROVADOD.CFG names a database directory holding
-// these records.
+// these records, under a lower-case name that only a case-blind lookup finds.
 struct Workplace {
   explicit Workplace(const std::vector<std::string>& records) {
     std::string db;
@@ -51,37 +37,6 @@ struct Workplace {
   TempDir dir;
   std::filesystem::path database;
 };
-
-// The last time a mode was set, it was reset after.
-void ExpectModeReset(const std::string& output, const std::string& mode) {
-  std::size_t set = output.rfind("\x1b[?" + mode + "h");
-  ASSERT_NE(set, std::string::npos) << "mode " << mode << " was never set";
-  EXPECT_NE(output.find("\x1b[?" + mode + "l", set), std::string::npos) << "mode " << mode << " left on";
-}
-
-void ExpectTerminalGivenBack(Program& program, bool mouse = true) {
-  const std::string& out = program.Output();
-  for (const char* mode : {"1049", "1036", "2004"}) ExpectModeReset(out, mode);
-  if (mouse) {
-    for (const char* mode : {"1000", "1002", "1006"}) ExpectModeReset(out, mode);
-  }
-  // Reset in the reverse order of setting: paste, mouse, Alt, screen.
-  std::size_t screenOff = out.rfind("\x1b[?1049l");
-  EXPECT_LT(out.rfind("\x1b[?2004l"), screenOff);
-  EXPECT_LT(out.rfind("\x1b[?1036l"), screenOff);
-  if (mouse) {
-    EXPECT_LT(out.rfind("\x1b[?2004l"), out.rfind("\x1b[?1000l"));
-  }
-  EXPECT_FALSE(program.Screen().AltScreen());
-  EXPECT_TRUE(program.Screen().CursorVisible());
-  EXPECT_EQ(program.Screen().MouseMode(), VTERM_PROP_MOUSE_NONE);
-  struct termios now = program.TerminalSettings();
-  const struct termios& before = program.SettingsBefore();
-  EXPECT_EQ(now.c_lflag, before.c_lflag);
-  EXPECT_EQ(now.c_iflag, before.c_iflag);
-  EXPECT_EQ(now.c_oflag, before.c_oflag);
-  EXPECT_EQ(now.c_cflag, before.c_cflag);
-}
 
 // Q leaves the editor; the credits box then waits for OK.
 void Quit(Program& program) {

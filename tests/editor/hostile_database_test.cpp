@@ -16,6 +16,7 @@
 namespace {
 
 using platform::Key;
+using testsupport::Press;
 using testsupport::RunProgram;
 using testsupport::TempDir;
 
@@ -58,18 +59,6 @@ struct Case {
   const char* what;
   std::string database;
 };
-
-// Each key once the program waits for it, as typed, so that every screen
-// is shown.
-void Press(char ch) {
-  headless::Pause(10);
-  headless::Char(ch);
-}
-
-void Press(Key key) {
-  headless::Pause(10);
-  headless::Key(key);
-}
 
 TEST(HostileDatabase, EveryRecordIsShownPromptedAndSearchedAndNothingIsWritten) {
   const Case cases[] = {

@@ -13,6 +13,7 @@
 namespace {
 
 using platform::Key;
+using testsupport::Press;
 using testsupport::RunProgram;
 using testsupport::TempDir;
 
@@ -20,16 +21,6 @@ constexpr std::size_t kRecordSize = 86;
 
 void PutLittleEndian(std::string& bytes, std::size_t at, std::uint32_t value, int width) {
   for (int i = 0; i < width; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-}
-
-void Press(char ch) {
-  headless::Pause(10);
-  headless::Char(ch);
-}
-
-void Press(Key key) {
-  headless::Pause(10);
-  headless::Key(key);
 }
 
 void TypeSlowly(const std::string& text) {

@@ -5,74 +5,11 @@
 #include <regex>
 #include <string>
 
-#include "emulator.h"
-#include "platform/terminal/glyphs.h"
-#include "platform/terminal/presenter.h"
+#include "presenter_rig.h"
 
 namespace {
 
-using platform::Cell;
-using platform::kScreenCells;
-using platform::kScreenCols;
-using platform::kScreenRows;
-using platform::terminal::Frame;
-using platform::terminal::Presenter;
-using platform::terminal::PresenterOptions;
-using platform::terminal::UnicodeOfCp437;
-
-Cell MakeCell(std::uint8_t ch, std::uint8_t attr) { return static_cast<Cell>((attr << 8) | ch); }
-
-// The presenter, its terminal and the page it shows.
-struct Rig {
-  explicit Rig(PresenterOptions options = {}) : presenter(options) { page.fill(MakeCell(' ', 0x07)); }
-
-  Frame MakeFrame() const {
-    Frame f;
-    f.cells = page.data();
-    f.cursorColumn0 = cursorColumn0;
-    f.cursorRow0 = cursorRow0;
-    f.cursorVisible = cursorVisible;
-    f.blockCursor = block;
-    f.monochrome = mono;
-    return f;
-  }
-
-  // Presents and feeds the bytes to the terminal; returns them.
-  std::string Present() {
-    std::string bytes = presenter.Update(MakeFrame());
-    term.Feed(bytes);
-    return bytes;
-  }
-
-  void ExpectTerminalShowsPage(const std::string& when) const {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      for (int col = 1; col <= kScreenCols; ++col) {
-        Cell cell = page[(row - 1) * kScreenCols + (col - 1)];
-        auto ch = static_cast<std::uint8_t>(cell & 0xFF);
-        auto attr = static_cast<std::uint8_t>(cell >> 8);
-        ASSERT_EQ(term.CharAt(col, row), UnicodeOfCp437(ch))
-            << when << ": character at " << col << "," << row << " (byte " << int(ch) << ")";
-        // Of a blank only the background can be seen.
-        bool blank = ch == ' ' || ch == 0;
-        std::uint8_t seen = blank ? attr & 0x70 : attr;
-        std::uint8_t shown = blank ? term.AttrAt(col, row) & 0x70 : term.AttrAt(col, row);
-        ASSERT_EQ(shown, seen) << when << ": attribute at " << col << "," << row;
-      }
-    }
-    ASSERT_EQ(term.CursorVisible(), cursorVisible) << when;
-    if (cursorVisible) {
-      ASSERT_EQ(term.CursorColumn(), cursorColumn0 + 1) << when;
-      ASSERT_EQ(term.CursorRow(), cursorRow0 + 1) << when;
-      ASSERT_EQ(term.CursorShape(), block ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE) << when;
-    }
-  }
-
-  Presenter presenter;
-  e2e::Emulator term;
-  std::array<Cell, kScreenCells> page{};
-  int cursorColumn0 = 0, cursorRow0 = 0;
-  bool cursorVisible = false, block = false, mono = false;
-};
+using namespace presenter_test;
 
 // What is left of the bytes once the escape sequences are taken out.
 std::string WithoutSequences(const std::string& bytes) {
@@ -90,7 +27,7 @@ TEST(TerminalPresenter, RandomPartialUpdatesLeaveTheTerminalShowingPageZero) {
   auto byte = [&] { return static_cast<std::uint8_t>(random() & 0xFF); };
   for (Cell& c : rig.page) c = MakeCell(byte(), byte());
   rig.Present();
-  rig.ExpectTerminalShowsPage("first picture");
+  rig.ExpectShown("first picture");
   for (int round = 0; round < 300; ++round) {
     int changes = static_cast<int>(random() % 60);
     for (int i = 0; i < changes; ++i) {
@@ -105,7 +42,7 @@ TEST(TerminalPresenter, RandomPartialUpdatesLeaveTheTerminalShowingPageZero) {
       rig.cursorRow0 = static_cast<int>(random() % kScreenRows);
     }
     rig.Present();
-    rig.ExpectTerminalShowsPage("round " + std::to_string(round));
+    rig.ExpectShown("round " + std::to_string(round));
     if (testing::Test::HasFatalFailure()) return;
   }
 }
@@ -126,13 +63,13 @@ TEST(TerminalPresenter, NothingChangedWritesNothingAndOneCellWritesAFewBytes) {
   // Hidden while the cell is written, shown again after.
   EXPECT_LT(bytes.find("\x1b[?25l"), bytes.find('Z'));
   EXPECT_GT(bytes.rfind("\x1b[?25h"), bytes.find('Z'));
-  rig.ExpectTerminalShowsPage("one cell");
+  rig.ExpectShown("one cell");
 
   // Only the cursor moves: no cell is written.
   rig.cursorColumn0 = 5;
   bytes = rig.Present();
   EXPECT_EQ(WithoutSequences(bytes), "");
-  rig.ExpectTerminalShowsPage("cursor moved");
+  rig.ExpectShown("cursor moved");
 }
 
 TEST(TerminalPresenter, ARunOfChangedCellsIsOneMoveAndOneColourChange) {
@@ -147,7 +84,7 @@ TEST(TerminalPresenter, ARunOfChangedCellsIsOneMoveAndOneColourChange) {
   for (int col = 10; col < 30; ++col) rig.page[3 * kScreenCols + col] = MakeCell('#', 0x47);
   bytes = rig.Present();
   EXPECT_NE(bytes.find("\x1b[37m"), std::string::npos) << bytes;
-  rig.ExpectTerminalShowsPage("runs");
+  rig.ExpectShown("runs");
 }
 
 TEST(TerminalPresenter, ControlBytesInCellsShowTheirGlyphsAndChangeNothingElse) {
@@ -168,7 +105,7 @@ TEST(TerminalPresenter, ControlBytesInCellsShowTheirGlyphsAndChangeNothingElse) 
     std::string bytes = rig.Present();
     std::string text = WithoutSequences(bytes);
     for (unsigned char c : text) ASSERT_GE(c, 0x20) << "byte " << int(b) << " reached the terminal raw";
-    rig.ExpectTerminalShowsPage("byte " + std::to_string(b));
+    rig.ExpectShown("byte " + std::to_string(b));
   }
   EXPECT_EQ(rig.term.CharAt(1, 1), static_cast<std::uint32_t>(' '));     // 0x00
   EXPECT_EQ(rig.term.CharAt(38, 1), 0x263Au);                             // 0x01
@@ -186,12 +123,7 @@ TEST(TerminalPresenter, TerminalSizeChangesRepaintAndTooSmallShowsANotice) {
   rig.term.Resize(100, 30);
   rig.presenter.SetTerminalSize(100, 30);
   rig.Present();
-  rig.ExpectTerminalShowsPage("larger");
-  for (int row = 1; row <= 30; ++row)
-    for (int col = (row <= 25 ? 81 : 1); col <= 100; ++col) {
-      ASSERT_EQ(rig.term.CharAt(col, row), static_cast<std::uint32_t>(' ')) << col << "," << row;
-      ASSERT_TRUE(rig.term.DefaultColoursAt(col, row)) << col << "," << row;
-    }
+  rig.ExpectShown("larger");  // the rest blank in the terminal's own colours
 
   // Smaller: only the notice, and page changes meanwhile write nothing.
   rig.term.Resize(60, 20);
@@ -206,7 +138,7 @@ TEST(TerminalPresenter, TerminalSizeChangesRepaintAndTooSmallShowsANotice) {
   rig.term.Resize(80, 25);
   rig.presenter.SetTerminalSize(80, 25);
   rig.Present();
-  rig.ExpectTerminalShowsPage("back to 80 x 25");
+  rig.ExpectShown("back to 80 x 25");
 }
 
 TEST(TerminalPresenter, MonochromeAttributes) {

@@ -1,6 +1,7 @@
 #include "tests/support/temp_dir.h"
 
 #include "platform/backend.h"
+#include "platform/headless.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -160,6 +161,16 @@ bool OtherProcessCanLock(const std::string& hostPath) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Press(char ch) {
+  headless::Pause(10);
+  headless::Char(ch);
+}
+
+void Press(platform::Key key) {
+  headless::Pause(10);
+  headless::Key(key);
 }
 
 RunResult RunProgram(const std::vector<std::string>& arguments) {

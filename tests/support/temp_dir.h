@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/database.h"
+#include "platform/keys.h"
 
 namespace testsupport {
 
@@ -96,5 +97,10 @@ struct RunResult {
 // Runs the program on the headless machine, which the test has started and
 // scripted: arguments as typed, without argument 0.
 RunResult RunProgram(const std::vector<std::string>& arguments = {});
+
+// Scripts a key once the program waits for it, as an operator types: a
+// short pause first, so that every screen on the way is shown.
+void Press(char ch);
+void Press(platform::Key key);
 
 }  // namespace testsupport
