@@ -9,6 +9,7 @@
 #include "editor/reset_search.h"
 #include "editor/screen.h"
 #include "editor/state.h"
+#include "editor/store.h"
 #include "platform/console.h"
 
 namespace editor {
@@ -42,30 +43,45 @@ void BackUpOneRecord() {
 
 }  // namespace
 
-void PlayerNumberNotice() {
+StoreOutcome PlayerNumberNotice() {
   con::MoveCursor(1, 16);
   WriteMarkupLine("  `0The `$KESH Player Number `0field is display-only.  I don't see ");
   WriteMarkupLine("  `0a valid reason to allow it to be edited.  3-second delay. ");
   con::Wait(kNoticeMs);
-  if (!DebugMode) return;
+  if (!DebugMode) return {};
   display::BlankLines(1);
   WriteMarkupLine("  `0Usage of `!/DEBUG `0parameter was detected, so user is ");
   WriteMarkupLine("  `0allowed to modify the Player Number field.  Do so with ");
   WriteMarkupLine("  `@CAUTION `0because it is a `@VERY `0important database field.");
   con::Wait(kNoticeMs);
-  EditPlayerNumber();
+  return EditPlayerNumber();
 }
+
+namespace {
+
+// Keys that change the record: refused while the database is open
+// read-only.
+bool Writes(char key) { return (key >= '1' && key <= '9') || key == '*'; }
+
+}  // namespace
 
 void RunCommandLoop() {
   DrawEditorScreen();
   for (;;) {
-    switch (display::WaitForKey("123456789QX][*")) {
+    const char key = display::WaitForKey("123456789QX][*");
+    if (ReadOnlyMode && Writes(key)) {
+      ShowReadOnlyNotice();
+      continue;
+    }
+    switch (key) {
       case '1': EditRealName(); break;
       case '2': EditGameName(); break;
-      case '3':
-        PlayerNumberNotice();
+      case '3': {
+        const StoreOutcome outcome = PlayerNumberNotice();
         DrawEditorScreen();
+        ShowStoreNotes(outcome);
         break;
+      }
       case '4': EditVisitsToday(); break;
       case '5': EditKidsSold(); break;
       case '6': EditGems(); break;
@@ -75,11 +91,14 @@ void RunCommandLoop() {
       case 'X': SearchByName(); break;
       case ']': AdvanceOneRecord(); break;
       case '[': BackUpOneRecord(); break;
-      case '*':
-        ResetPlayerStats();
+      case '*': {
+        // Saved before the redraw, so that the screen shows the record as
+        // written, other programs' changes included.
+        const StoreOutcome outcome = ResetPlayerStats();
         DrawEditorScreen();
-        SaveCurrentRecord();
+        ShowStoreNotes(outcome);
         break;
+      }
       case 'Q': return;
       default: break;
     }

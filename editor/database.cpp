@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/utils.h"
+#include "editor/player_fields.h"
 #include "editor/state.h"
 #include "platform/dos.h"
 
@@ -12,6 +13,9 @@ namespace {
 namespace dos = platform::dos;
 
 constexpr std::uint8_t kExclusiveReadWrite = dos::kReadWriteAccess | dos::kDenyAll;
+// Read access with deny-all sharing takes a lock that other readers share
+// but no writer gets, as the dump's readers do.
+constexpr std::uint8_t kSharedRead = dos::kReadAccess | dos::kDenyAll;
 
 template <std::size_t N>
 std::string FieldText(const std::array<std::uint8_t, N>& field) {
@@ -46,9 +50,27 @@ std::string FormDatabasePath() {
   return DatabasePath;
 }
 
-// Open, seek, transfer one record, close; the file is locked only for that
+// Open, seek, read one record, close; the file is locked only for that
 // moment.
-void TransferRecord(std::uint16_t recordNumber, PlayerRecord& record, bool write) {
+void ReadOneRecord(std::uint16_t recordNumber, PlayerRecord& record) {
+  const std::string path = FormDatabasePath();
+  dos::SetOpenMode(ReadingOpenMode());
+  dos::RecordFile file;
+  dos::OpenRecordFile(file, path, kRecordSize);
+  dos::CheckLastFileOperation();
+  dos::SeekRecord(file, recordNumber);
+  dos::CheckLastFileOperation();
+  RecordBytes bytes{};
+  dos::ReadRecord(file, bytes.data());
+  dos::CheckLastFileOperation();
+  dos::CloseRecordFile(file);
+  dos::CheckLastFileOperation();
+  record = ParseRecord(bytes);
+}
+
+// The read and the write in one visit, so that no other program's write can
+// come between them and be undone.
+SaveResult MergeIntoStored(std::uint16_t recordNumber, const PlayerRecord& seen, const PlayerRecord& edited) {
   const std::string path = FormDatabasePath();
   dos::SetOpenMode(kExclusiveReadWrite);
   dos::RecordFile file;
@@ -57,17 +79,22 @@ void TransferRecord(std::uint16_t recordNumber, PlayerRecord& record, bool write
   dos::SeekRecord(file, recordNumber);
   dos::CheckLastFileOperation();
   RecordBytes bytes{};
-  if (write) {
-    bytes = SerialiseRecord(record);
-    // Records are only ever overwritten: the file never grows.
-    dos::OverwriteRecord(file, bytes.data());
-  } else {
-    dos::ReadRecord(file, bytes.data());
-  }
+  dos::ReadRecord(file, bytes.data());
+  dos::CheckLastFileOperation();
+  SaveResult result{seen, ParseRecord(bytes), {}};
+  PlayerRecord merged = result.stored;
+  for (PlayerField field : kAllFields)
+    if (FieldDiffers(edited, seen, field)) CopyField(merged, edited, field);
+  bytes = SerialiseRecord(merged);
+  dos::SeekRecord(file, recordNumber);
+  dos::CheckLastFileOperation();
+  // Records are only ever overwritten: the file never grows.
+  dos::OverwriteRecord(file, bytes.data());
   dos::CheckLastFileOperation();
   dos::CloseRecordFile(file);
   dos::CheckLastFileOperation();
-  if (!write) record = ParseRecord(bytes);
+  result.written = ParseRecord(bytes);
+  return result;
 }
 
 }  // namespace
@@ -103,23 +130,35 @@ PlayerRecord ParseRecord(const RecordBytes& bytes) {
 }
 
 PlayerRecord CurrentPlayer;
+PlayerRecord SeenPlayer;
 PlayerRecord SearchPlayer;
+
+std::uint8_t ReadingOpenMode() { return ReadOnlyMode ? kSharedRead : kExclusiveReadWrite; }
 
 void InitDatabase() {
   CurrentPlayer = PlayerRecord{};
+  SeenPlayer = PlayerRecord{};
   SearchPlayer = PlayerRecord{};
 }
 
-void LoadCurrentRecord() { TransferRecord(CurrentRecordIndex, CurrentPlayer, false); }
+void LoadCurrentRecord() {
+  ReadOneRecord(CurrentRecordIndex, CurrentPlayer);
+  SeenPlayer = CurrentPlayer;
+}
 
-void SaveCurrentRecord() { TransferRecord(CurrentRecordIndex, CurrentPlayer, true); }
+SaveResult SaveCurrentRecord() {
+  SaveResult result = MergeIntoStored(CurrentRecordIndex, SeenPlayer, CurrentPlayer);
+  CurrentPlayer = result.written;
+  SeenPlayer = result.written;
+  return result;
+}
 
-void LoadSearchRecord(std::uint16_t recordNumber) { TransferRecord(recordNumber, SearchPlayer, false); }
+void LoadSearchRecord(std::uint16_t recordNumber) { ReadOneRecord(recordNumber, SearchPlayer); }
 
 std::uint16_t CountRecords() {
   const std::string path = FormDatabasePath();
   if (!display::FileExists(path)) return 1;
-  dos::SetOpenMode(kExclusiveReadWrite);
+  dos::SetOpenMode(ReadingOpenMode());
   dos::RecordFile file;
   dos::OpenRecordFile(file, path, kRecordSize);
   dos::CheckLastFileOperation();

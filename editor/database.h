@@ -57,17 +57,40 @@ PlayerRecord ParseRecord(const RecordBytes& bytes);
 // The record at CurrentRecordIndex: shown on the screen, changed by the
 // field editors.
 extern PlayerRecord CurrentPlayer;
+// CurrentPlayer as the file held it at its last read or write: what the
+// operator was shown before changing it, so that a save knows which fields
+// the operator changed.
+extern PlayerRecord SeenPlayer;
 // The name search's reading buffer.
 extern PlayerRecord SearchPlayer;
 
-// Clears both records.
+// The open mode of every read: the exclusive lock for reading and writing,
+// or, in ReadOnlyMode, a lock shared with other readers on a file opened
+// for reading only.
+std::uint8_t ReadingOpenMode();
+
+// Clears the records.
 void InitDatabase();
+
+// What a save found and left: the record as the operator saw it, as the
+// file held it at the moment of the write, and as written.
+struct SaveResult {
+  PlayerRecord seen;
+  PlayerRecord stored;
+  PlayerRecord written;
+};
 
 // Each forms DatabasePath afresh and moves one record between memory and
 // the file; any file failure ends the program with the run-time error
 // report.
 void LoadCurrentRecord();
-void SaveCurrentRecord();
+// One visit under the exclusive lock: reads record CurrentRecordIndex as it
+// is stored now, puts into it every field in which CurrentPlayer differs
+// from SeenPlayer and writes it back, so that what another program stored
+// meanwhile in the other fields stays. A save that changes nothing writes
+// the stored bytes back. CurrentPlayer and SeenPlayer become the record as
+// written.
+SaveResult SaveCurrentRecord();
 void LoadSearchRecord(std::uint16_t recordNumber);
 // Whole records in the file, at most 65,535; 1 when the file does not exist.
 std::uint16_t CountRecords();

@@ -5,19 +5,21 @@
 
 #include <cstdint>
 
+#include "editor/store.h"
+
 namespace editor {
 
 constexpr std::uint8_t MaxVisitsToday = 20;
 constexpr std::int32_t MaxGoldCoins = 2'000'000'000;
 
-void EditRealName();
-void EditGameName();
-void EditPlayerNumber();
-void EditVisitsToday();
-void EditKidsSold();
-void EditGems();
-void EditDefense();
-void EditStrength();
-void EditGoldCoins();
+StoreOutcome EditRealName();
+StoreOutcome EditGameName();
+StoreOutcome EditPlayerNumber();
+StoreOutcome EditVisitsToday();
+StoreOutcome EditKidsSold();
+StoreOutcome EditGems();
+StoreOutcome EditDefense();
+StoreOutcome EditStrength();
+StoreOutcome EditGoldCoins();
 
 }  // namespace editor

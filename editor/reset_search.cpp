@@ -8,6 +8,7 @@
 #include "editor/database.h"
 #include "editor/screen.h"
 #include "editor/state.h"
+#include "editor/store.h"
 #include "platform/console.h"
 #include "toolkit/forms/prompts.h"
 #include "toolkit/windows/dialogs.h"
@@ -50,11 +51,15 @@ std::string HitQuestion(const PlayerRecord& player) {
 
 }  // namespace
 
-void ResetPlayerStats() {
+StoreOutcome ResetPlayerStats() {
   platform::console::MoveCursor(5, 24);
   display::WriteMarkupLine("  `0Running `!\"Reset Player's Stats\" `0process. 3-second delay.");
   platform::console::Wait(kNoticeMs);
 
+  // The rules judge the record as it is stored now: the add-on may have
+  // changed it since the screen showed it, also during the notice.
+  const PlayerRecord shown = CurrentPlayer;
+  LoadCurrentRecord();
   PlayerRecord& p = CurrentPlayer;
   if (p.PlayerNumber > kHighestPlayerNumber) {
     p.PlayerNumber = kHighestPlayerNumber;
@@ -71,6 +76,7 @@ void ResetPlayerStats() {
   ResetStat(p.Strength, " Reset negative Strength Points field to Zero.",
             " Resetting the Strength Points field to Zero.");
   ResetStat(p.Gold, " Reset negative Gold field to Zero.", " Resetting the Gold field to Zero.");
+  return StoreCurrentPlayer(shown);
 }
 
 void SearchByName() {

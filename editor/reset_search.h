@@ -2,11 +2,14 @@
 // the search by name.
 #pragma once
 
+#include "editor/store.h"
+
 namespace editor {
 
-// Clears the current player's stats in memory, one message per change; the
-// command loop then redraws and saves.
-void ResetPlayerStats();
+// Clears the stats of the current player as stored when the rules run, one
+// message per change, and saves only what the rules changed; the command
+// loop then redraws.
+StoreOutcome ResetPlayerStats();
 // Walks the database for a name and makes a confirmed hit the current
 // record.
 void SearchByName();

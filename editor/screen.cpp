@@ -39,7 +39,38 @@ std::string ShownName(const std::string& name) {
   return shown;
 }
 
+// Where a field's value stands on the editor screen, and how many columns
+// clearing it takes. The widths cover the widest text the field can show
+// for any value the file may hold (-2,147,483,648 for the gold, -32,768 for
+// the other stats), not only the values an edit can store, so that a
+// narrower new value never leaves digits of a wider old one behind.
+struct ValueArea {
+  std::uint8_t column;
+  std::uint8_t row;
+  std::uint8_t blanks;
+};
+
+ValueArea AreaOf(char key) {
+  switch (key) {
+    case '1': return {22, 4, 50};
+    case '2': return {22, 5, 20};
+    case '3': return {59, 5, 5};
+    case '4': return {22, 6, 5};
+    case '5': return {58, 6, 6};
+    case '6': return {22, 7, 7};
+    case '7': return {58, 7, 7};
+    case '8': return {22, 8, 7};
+    default: return {52, 8, 14};
+  }
+}
+
 }  // namespace
+
+void RedrawFieldValue(char key) {
+  const ValueArea area = AreaOf(key);
+  display::WriteMarkupAt(area.column, area.row, display::RepeatChar(area.blanks, ' '));
+  display::WriteMarkupAt(area.column, area.row, FieldText(key));
+}
 
 std::string FieldText(char key) {
   std::string text;

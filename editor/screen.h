@@ -15,6 +15,10 @@ void DrawEditorScreen();
 // leaves it hidden.
 std::string FieldText(char key);
 
+// Blanks the value area of field "1" to "9" and writes its FieldText there;
+// the rest of the screen stays as it is.
+void RedrawFieldValue(char key);
+
 // "3 of 25" in colour: the current record counted from 1, and the count.
 std::string RecordNumberText();
 

@@ -49,6 +49,25 @@ constexpr std::uint16_t kNoticeDelayMs = 3000;
   platform::EndProgram(0);
 }
 
+// --read-only and --no-log may stand anywhere; of the other arguments the
+// first is the one that may be /DEBUG, as when they are not given.
+void ReadCommandLine() {
+  bool haveFirst = false;
+  std::string first;
+  for (int i = 1; i <= platform::ProgramArgumentCount(); ++i) {
+    const std::string argument = platform::ProgramArgument(i);
+    if (argument == "--read-only") {
+      ReadOnlyMode = true;
+    } else if (argument == "--no-log") {
+      ChangeLogEnabled = false;
+    } else if (!haveFirst) {
+      first = argument;
+      haveFirst = true;
+    }
+  }
+  if (display::UpperCase(first) == "/DEBUG") DebugMode = true;
+}
+
 }  // namespace
 
 // Each module once, after the modules it uses; the display library last.
@@ -67,7 +86,7 @@ void MainRoutine() {
   toolkit::HideCursor();
   display::BacktickTranslation = true;
   DebugMode = false;
-  if (display::UpperCase(platform::ProgramArgument(1)) == "/DEBUG") DebugMode = true;
+  ReadCommandLine();
   toolkit::PromptHelpHook = nullptr;
   toolkit::HideCloseIcon = true;
   CurrentRecordIndex = 0;

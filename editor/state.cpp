@@ -5,6 +5,8 @@
 namespace editor {
 
 bool DebugMode = false;
+bool ReadOnlyMode = false;
+bool ChangeLogEnabled = true;
 std::uint16_t CurrentRecordIndex = 0;
 std::string DatabaseDir;
 std::string DatabasePath;
@@ -17,6 +19,8 @@ std::string DatabasePathFor(const std::string& directory) {
 
 void InitEditorState() {
   DebugMode = false;
+  ReadOnlyMode = false;
+  ChangeLogEnabled = true;
   CurrentRecordIndex = 0;
   DatabaseDir.clear();
   DatabasePath.clear();

@@ -10,6 +10,12 @@ namespace editor {
 // True when the program was started with /DEBUG: the player number may be
 // edited.
 extern bool DebugMode;
+// True when the program was started with --read-only: the database is
+// opened for reading only and no command writes to it.
+extern bool ReadOnlyMode;
+// False when the program was started with --no-log: no change goes to
+// ROVADOD.LOG.
+extern bool ChangeLogEnabled;
 // The record shown and edited, counted from 0. Sixteen bits wide so that
 // every record of a database of up to 65,535 records can be reached.
 extern std::uint16_t CurrentRecordIndex;

@@ -119,6 +119,10 @@ bool TextAtEnd(TextFile& file);
 int WriteTextLine(TextFile& file, const std::string& line);
 int CloseTextFile(TextFile& file);
 
+// Appends the text to the file, created when missing, in one write; 0, or
+// the failure (3, 5, 101) as a result only, as DeleteFile reports.
+int AppendText(const std::string& name, const std::string& text);
+
 // ---- Results -------------------------------------------------------------------
 
 // The result of the last file operation (0 = done).

@@ -316,6 +316,8 @@ void SetProgramArguments(int argc, const char* const* argv) {
   gArgs.assign(argv, argv + argc);
 }
 
+int ProgramArgumentCount() { return gArgs.empty() ? 0 : static_cast<int>(gArgs.size()) - 1; }
+
 std::string ProgramArgument(int index) {
   if (index == 0) {
     if (gProgramPathOverride) return *gProgramPathOverride;

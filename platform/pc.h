@@ -167,6 +167,8 @@ const std::string& LastRunTimeErrorReport();
 // executable, the others as typed; empty when absent.
 void SetProgramArguments(int argc, const char* const* argv);
 std::string ProgramArgument(int index);
+// How many arguments follow argument 0.
+int ProgramArgumentCount();
 // Tests run the program as if it were installed elsewhere.
 void OverrideProgramPath(std::optional<std::string> path);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -144,15 +146,16 @@ TEST_F(CommandLoop, QInEitherCaseAndPgDnLeaveAndLeaveTheRestQueued) {
 
 TEST_F(CommandLoop, ResetSavesTheRecordEvenWithNoStatsToReset) {
   StartWith({QuietPlayer("First"), QuietPlayer("Second")}, 1);
-  // A change held only in memory reaches the file through the save.
-  editor::CurrentPlayer.RealName = "Changed";
+  const std::string before = FileBytes();
+  const auto path = Dir().HostPath("OMBPLAY.DAT");
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  const auto aged = std::filesystem::last_write_time(path);
   headless::Type("*Q");
   editor::RunCommandLoop();
-  const std::string file = FileBytes();
-  EXPECT_EQ(RecordAt(file, 1).RealName, "Changed");
-  EXPECT_EQ(RecordBytesAt(file, 0), Bytes(QuietPlayer("First")));
-  EXPECT_EQ(file.size(), 2 * editor::kRecordSize);
-  EXPECT_EQ(headless::RowText(4, 22, 29), "Changed ");
+  // The visit is made (the modification time moves) with the bytes as stored.
+  EXPECT_GT(std::filesystem::last_write_time(path), aged);
+  EXPECT_EQ(FileBytes(), before);
+  EXPECT_EQ(headless::RowText(4, 22, 29), "Second  ");
 }
 
 class PlayerNumberNotice : public editortest::EditorTest {};

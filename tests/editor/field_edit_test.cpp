@@ -71,7 +71,7 @@ std::string Padded(const std::string& text, std::size_t width) { return text + s
 
 struct NumberField {
   const char* name;
-  void (*edit)();
+  editor::StoreOutcome (*edit)();
   const char* title;
   const char* prompt;
   std::int32_t maximum;
@@ -173,7 +173,7 @@ using FieldEditTest = EditorTest;
 TEST_F(FieldEditTest, EscapeInEveryPromptWritesTheRecordUnchanged) {
   struct Routine {
     const char* name;
-    void (*edit)();
+    editor::StoreOutcome (*edit)();
   };
   const Routine routines[] = {
       {"RealName", editor::EditRealName}, {"GameName", editor::EditGameName},
@@ -202,7 +202,7 @@ TEST_F(FieldEditTest, EscapeInEveryPromptWritesTheRecordUnchanged) {
 TEST_F(FieldEditTest, ANarrowValueReplacesTheWidestOldOneCompletely) {
   struct Case {
     const char* name;
-    void (*edit)();
+    editor::StoreOutcome (*edit)();
     void (*setOld)(PlayerRecord&);
     int column, row, blanks;
     const char* oldShown;

@@ -119,8 +119,10 @@ TEST_P(ResetTest, EachChangeIsAdvisedInOrderAndOnlyStatsChange) {
   EXPECT_EQ(after.Gold, 0);
   EXPECT_EQ(after.RealName, "`!Real `@Name");
   EXPECT_EQ(after.GameName, "Game");
-  // Memory only: the command loop saves after redrawing.
-  EXPECT_EQ(FileBytes(), fileBefore);
+  // Saved by the reset itself: the file holds what the rules changed and
+  // every other byte as it was.
+  EXPECT_EQ(FileRecord(0), editingtest::BytesOf(after));
+  EXPECT_EQ(FileBytes().size(), fileBefore.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResetTest, ::testing::ValuesIn(kResetCases),
@@ -128,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResetTest, ::testing::ValuesIn(kResetCases),
 
 using CommandKeysTest = EditorTest;
 
-// The command loop redraws the whole screen after the last message, which
-// also takes the notice away, and then writes the record.
-TEST_F(CommandKeysTest, StarInTheCommandLoopRedrawsThenSaves) {
+// The reset writes after its last message; the command loop then redraws
+// the whole screen, which also takes the notice away.
+TEST_F(CommandKeysTest, StarInTheCommandLoopSavesThenRedraws) {
   PlayerRecord p = testsupport::MakePlayer("Gem Hoarder", "`$Glitter", 50);
   p.PlayerNumber = 170;
   p.Gems = 4999;

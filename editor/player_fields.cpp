@@ -1,0 +1,55 @@
+#include "editor/player_fields.h"
+
+namespace editor {
+
+const char* FieldName(PlayerField field) {
+  switch (field) {
+    case PlayerField::RealName: return "real_name";
+    case PlayerField::GameName: return "kesh_name";
+    case PlayerField::PlayerNumber: return "player_number";
+    case PlayerField::VisitsToday: return "visits_today";
+    case PlayerField::KidsSold: return "kids_sold";
+    case PlayerField::Gems: return "gems";
+    case PlayerField::Defense: return "defense";
+    case PlayerField::Strength: return "strength";
+    case PlayerField::Gold: return "gold";
+  }
+  return "";
+}
+
+char FieldKey(PlayerField field) { return static_cast<char>('1' + static_cast<int>(field)); }
+
+std::string FieldValue(const PlayerRecord& r, PlayerField field) {
+  switch (field) {
+    case PlayerField::RealName: return r.RealName;
+    case PlayerField::GameName: return r.GameName;
+    case PlayerField::PlayerNumber: return std::to_string(r.PlayerNumber);
+    case PlayerField::VisitsToday: return std::to_string(r.VisitsToday);
+    case PlayerField::KidsSold: return std::to_string(r.KidsSold);
+    case PlayerField::Gems: return std::to_string(r.Gems);
+    case PlayerField::Defense: return std::to_string(r.Defense);
+    case PlayerField::Strength: return std::to_string(r.Strength);
+    case PlayerField::Gold: return std::to_string(r.Gold);
+  }
+  return "";
+}
+
+bool FieldDiffers(const PlayerRecord& a, const PlayerRecord& b, PlayerField field) {
+  return FieldValue(a, field) != FieldValue(b, field);
+}
+
+void CopyField(PlayerRecord& to, const PlayerRecord& from, PlayerField field) {
+  switch (field) {
+    case PlayerField::RealName: to.RealName = from.RealName; break;
+    case PlayerField::GameName: to.GameName = from.GameName; break;
+    case PlayerField::PlayerNumber: to.PlayerNumber = from.PlayerNumber; break;
+    case PlayerField::VisitsToday: to.VisitsToday = from.VisitsToday; break;
+    case PlayerField::KidsSold: to.KidsSold = from.KidsSold; break;
+    case PlayerField::Gems: to.Gems = from.Gems; break;
+    case PlayerField::Defense: to.Defense = from.Defense; break;
+    case PlayerField::Strength: to.Strength = from.Strength; break;
+    case PlayerField::Gold: to.Gold = from.Gold; break;
+  }
+}
+
+}  // namespace editor

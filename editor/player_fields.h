@@ -1,0 +1,50 @@
+// The nine fields of a player record as units of change: what an edit
+// changed, what a merged write puts into the record as stored, and what the
+// change log names.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "editor/database.h"
+
+namespace editor {
+
+enum class PlayerField : std::uint8_t {
+  RealName,
+  GameName,
+  PlayerNumber,
+  VisitsToday,
+  KidsSold,
+  Gems,
+  Defense,
+  Strength,
+  Gold,
+};
+
+constexpr std::array<PlayerField, 9> kAllFields{
+    PlayerField::RealName, PlayerField::GameName, PlayerField::PlayerNumber,
+    PlayerField::VisitsToday, PlayerField::KidsSold, PlayerField::Gems,
+    PlayerField::Defense, PlayerField::Strength, PlayerField::Gold,
+};
+
+// The column name that the dump's CSV and the change log use ("real_name",
+// "kesh_name", "player_number", ...).
+const char* FieldName(PlayerField field);
+
+// The command key that edits the field, "1" to "9".
+char FieldKey(PlayerField field);
+
+// A name as stored (its text, colour codes included), a number in decimal.
+std::string FieldValue(const PlayerRecord& record, PlayerField field);
+
+// Whether the two records hold different values in the field. A name is its
+// text: the bytes behind it carry no value.
+bool FieldDiffers(const PlayerRecord& a, const PlayerRecord& b, PlayerField field);
+
+// Takes the field's value from `from`. A name keeps the bytes behind the
+// text that `to` holds, as every stored name does.
+void CopyField(PlayerRecord& to, const PlayerRecord& from, PlayerField field);
+
+}  // namespace editor

@@ -1,0 +1,52 @@
+#include "editor/store.h"
+
+#include <string>
+
+#include "display/markup.h"
+#include "display/utils.h"
+#include "editor/change_log.h"
+#include "editor/state.h"
+#include "toolkit/screen/writer.h"
+
+namespace editor {
+namespace {
+
+constexpr std::uint8_t kNoteRow = 24;
+
+void WriteNote(const std::string& text) {
+  // Blanks up to column 79 only: a write into the last column would move
+  // the cursor on to row 25.
+  display::WriteMarkupAt(1, kNoteRow, display::RepeatChar(79, ' '));
+  display::WriteMarkupAt(1, kNoteRow, text);
+  toolkit::HideCursor();
+}
+
+}  // namespace
+
+StoreOutcome StoreCurrentPlayer(PlayerRecord shown) {
+  const PlayerRecord edited = CurrentPlayer;
+  const SaveResult saved = SaveCurrentRecord();
+  StoreOutcome outcome;
+  outcome.logError = LogChanges(CurrentRecordIndex, saved.stored, saved.written);
+  for (PlayerField field : kAllFields)
+    if (!FieldDiffers(edited, saved.seen, field) && FieldDiffers(saved.written, shown, field))
+      outcome.changedElsewhere.push_back(field);
+  return outcome;
+}
+
+void ShowStoreNotes(const StoreOutcome& outcome) {
+  const bool elsewhere = !outcome.changedElsewhere.empty();
+  const std::string error = std::to_string(outcome.logError);
+  if (elsewhere && outcome.logError != 0)
+    WriteNote("  `0Record also changed elsewhere; `@ROVADOD.LOG not written (error " + error + ").");
+  else if (elsewhere)
+    WriteNote("  `0Another program changed this record meanwhile; shown as stored now.");
+  else if (outcome.logError != 0)
+    WriteNote("  `@ROVADOD.LOG could not be written (error " + error + "); the record was saved.");
+}
+
+void ShowReadOnlyNotice() {
+  WriteNote("  `0The database is open `@read-only`0: nothing is changed or written.");
+}
+
+}  // namespace editor

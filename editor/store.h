@@ -1,0 +1,34 @@
+// Saving the current player on a live board: the merged write, the change
+// log, and what the operator is told afterwards on row 24.
+#pragma once
+
+#include <vector>
+
+#include "editor/database.h"
+#include "editor/player_fields.h"
+
+namespace editor {
+
+struct StoreOutcome {
+  // Fields that another program changed since the screen showed them and
+  // that the save left as that program stored them.
+  std::vector<PlayerField> changedElsewhere;
+  // 0, or the DOS error of a change log that could not be written.
+  int logError = 0;
+};
+
+// Saves CurrentPlayer (SaveCurrentRecord: only what the operator changed
+// goes into the record as stored) and logs every stored value it changed.
+// `shown` is the record as the screen shows it (a copy: the save changes
+// SeenPlayer).
+StoreOutcome StoreCurrentPlayer(PlayerRecord shown);
+
+// Row 24, without waiting: that the record was changed meanwhile, that the
+// log could not be written. Nothing when neither happened.
+void ShowStoreNotes(const StoreOutcome& outcome);
+
+// Row 24, without waiting: a command that would write was refused because
+// the database is open read-only.
+void ShowReadOnlyNotice();
+
+}  // namespace editor
