@@ -27,13 +27,6 @@ std::string RecordBytesAt(const std::string& file, std::size_t index) {
   return file.substr(index * editor::kRecordSize, editor::kRecordSize);
 }
 
-PlayerRecord RecordAt(const std::string& file, std::size_t index) {
-  editor::RecordBytes bytes{};
-  const std::string raw = RecordBytesAt(file, index);
-  std::copy(raw.begin(), raw.end(), bytes.begin());
-  return editor::ParseRecord(bytes);
-}
-
 // A screen row: the text, then blanks to column 80.
 std::string Row(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 

@@ -151,6 +151,26 @@ LockHolder::~LockHolder() {
   }
 }
 
+bool WriteAsAnotherProcess(const std::string& hostPath, std::size_t offset, const std::string& bytes) {
+  pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    int fd = ::open(hostPath.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fd < 0 || ::fcntl(fd, F_SETLKW, &lock) != 0) ::_exit(1);
+    bool whole = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
+                 static_cast<ssize_t>(bytes.size());
+    lock.l_type = F_UNLCK;
+    ::fcntl(fd, F_SETLK, &lock);
+    ::_exit(whole ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool OtherProcessCanLock(const std::string& hostPath) {
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");

@@ -85,6 +85,11 @@ class LockHolder {
 // Whether another process could take an exclusive lock on the file now.
 bool OtherProcessCanLock(const std::string& hostPath);
 
+// Writes the bytes at the offset as the add-on writes: in a child process
+// that takes the exclusive lock on the whole file (waiting for it), writes,
+// and gives the lock back. True when the child wrote every byte.
+bool WriteAsAnotherProcess(const std::string& hostPath, std::size_t offset, const std::string& bytes);
+
 struct RunResult {
   int code = -1;
   std::string report;  // the run-time error report, empty when none
