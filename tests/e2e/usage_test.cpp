@@ -13,7 +13,7 @@ TEST(Usage, AnswersWithoutTouchingTheTerminal) {
     const char* argument;
     const char* starts;
   };
-  for (const Case c : {Case{"--help", "Usage: rovadod [/DEBUG]"}, Case{"--version", "rovadod v1.10"}}) {
+  for (const Case c : {Case{"--help", "Usage: rovadod [--read-only] [--no-log] [/DEBUG]"}, Case{"--version", "rovadod v1.10"}}) {
     SCOPED_TRACE(c.argument);
     e2e::TempDir dir;
     e2e::RunOptions options;

@@ -35,9 +35,9 @@ TEST(Usage, HelpNamesTheSwitchFilesSettingsAndKeys) {
   Outcome run = RunWith({"--help"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out.rfind("Usage: rovadod [/DEBUG]\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: rovadod [--read-only] [--no-log] [/DEBUG]\n", 0), 0u) << run.out;
   for (const char* needle :
-       {"ROVADOD.CFG", "OMBPLAY.DAT", "OMBPLAY.DAX", "censor.dat", "ROVADOD_DRIVE_X", "ROVADOD_NOMOUSE",
+       {"ROVADOD.CFG", "OMBPLAY.DAT", "OMBPLAY.DAX", "ROVADOD.LOG", "--read-only", "--no-log", "censor.dat", "ROVADOD_DRIVE_X", "ROVADOD_NOMOUSE",
         "NO_COLOR", "ESCDELAY", "TERM", "1-9", "  X ", "  ]", "  [", "  *", "  Q", "v1.10"})
     EXPECT_NE(run.out.find(needle), std::string::npos) << needle;
   // Plain ASCII lines that fit an 80-column terminal.
