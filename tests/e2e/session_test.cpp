@@ -198,6 +198,22 @@ TEST(EndToEnd, TheFileSizeSignalIsIgnored) {
   ExpectTerminalGivenBack(program);
 }
 
+TEST(EndToEnd, ASignalIgnoredByWhoeverStartedItStaysIgnored) {
+  Workplace setup({Record("Olga Orr", "Orr")});
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGUSR1, &ignore, &old);
+  Program program(setup.Options());
+  sigaction(SIGUSR1, &old, nullptr);
+  ASSERT_TRUE(program.WaitForText("Olga Orr"));
+  ASSERT_TRUE(program.Settle());
+  program.Signal(SIGUSR1);
+  ASSERT_TRUE(program.Settle());
+  EXPECT_TRUE(program.Running());
+  Quit(program);
+  EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+}
+
 TEST(EndToEnd, StoppedFromOutsideItGivesTheTerminalBackAndTakesItAgainOnContinue) {
   Workplace setup({Record("Kim Keller", "Kell")});
   Program program(setup.Options());
