@@ -82,6 +82,7 @@ void MainRoutine() {
   InitEditorState();
   InitDatabase();
   InitLibraries();
+  platform::dos::SetReadOnlyAdvice("Start it as rovadod --read-only to view the database without writing.");
   console::ClearScreen();
   toolkit::HideCursor();
   display::BacktickTranslation = true;

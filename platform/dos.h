@@ -3,6 +3,7 @@
 // absolute host path, a drive X: is the directory named by the environment
 // variable ROVADOD_DRIVE_X (an unmapped drive does not exist), and every
 // component is found without regard to letter case, an exact match first.
+// A name holding a NUL byte names nothing: path not found (3).
 //
 // Each operation returns its DOS error number (0 = done) and remembers it
 // with the operation, the name as given and a plain-words account naming the
@@ -45,8 +46,14 @@ constexpr std::uint8_t kDenyNone = 0x40;
 constexpr std::uint8_t kDefaultOpenMode = kReadWriteAccess;
 
 // Closes every file still open, forgets the last result, sets the open mode
-// to its default and clears the fault seam.
+// to its default, clears the fault seam and the read-only advice, and has a
+// write past the file-size limit fail rather than end the process.
 void InitDosServices();
+
+// A sentence added to the report's plain-words line when an open for
+// writing fails for want of permission or on a read-only file system: how
+// the program can be used without writing. Empty: nothing is added.
+void SetReadOnlyAdvice(const std::string& text);
 
 // ---- Names and directory search -------------------------------------------
 
@@ -64,7 +71,7 @@ int FindFirst(const std::string& name, std::uint8_t mask, FoundEntry* found = nu
 
 // The host path a name stands for: the existing entry, or, when the last
 // component is missing, the path a created file would get. nullopt when a
-// directory on the way or the drive does not exist.
+// directory on the way or the drive does not exist, or the name holds a NUL.
 std::optional<std::string> HostPath(const std::string& name);
 
 // Deletes a file: 0, or the failure (2, 3, 5) as a result only.
@@ -87,7 +94,8 @@ struct RecordFile {
 int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t recordSize);
 int SeekRecord(RecordFile& file, std::uint32_t record);
 // One record at the current position, which then moves on by one. A record
-// not wholly in the file is error 100; a short or refused write is 101.
+// not wholly in the file is error 100; a short or refused write is 101, as
+// is one that would pass the file-size limit (refused before any byte).
 int ReadRecord(RecordFile& file, std::uint8_t* record);
 int WriteRecord(RecordFile& file, const std::uint8_t* record);
 // As WriteRecord, but only over a record wholly in the file: a file that

@@ -2,9 +2,11 @@
 // every file the program holds open, the open mode, the last result and the
 // write fault seam.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -47,6 +49,9 @@ struct DosState {
   std::string lastPlace;
   std::string lastDetail;
   std::optional<unsigned> failAfter;
+  // Told after a failure to open for writing that permissions or a
+  // read-only file system caused.
+  std::string readOnlyAdvice;
 };
 
 DosState gDos;
@@ -66,6 +71,10 @@ int Fail(int code, const std::string& operation, const std::string& name, const 
 }
 
 std::string Reason(int err) { return std::strerror(err); }
+
+std::string WithReadOnlyAdvice(const std::string& detail) {
+  return gDos.readOnlyAdvice.empty() ? detail : detail + " " + gDos.readOnlyAdvice;
+}
 
 void Release(OpenFile& f) {
   if (f.locked) {
@@ -112,18 +121,20 @@ int ExistingFile(const std::string& operation, const std::string& name, bool for
   // Without any write permission the file is read-only to everyone, the
   // superuser included; what else keeps us from writing it the open finds.
   if (forWriting && (st.st_mode & 0222) == 0)
-    return Fail(kAccessDenied, operation, name, r.host + " is read-only.");
+    return Fail(kAccessDenied, operation, name, WithReadOnlyAdvice(r.host + " is read-only."));
   host = r.host;
   return 0;
 }
 
 int OpenFailure(const std::string& operation, const std::string& name, const std::string& host,
-                int err) {
+                int err, bool forWriting) {
+  bool permission = err == EACCES || err == EPERM || err == EROFS;
   struct stat st;
-  if ((err == EACCES || err == EPERM || err == EROFS) && ::stat(host.c_str(), &st) == 0 && IsReadOnly(st, host))
-    return Fail(kAccessDenied, operation, name, host + " is read-only.");
-  return Fail(ErrorFromErrno(err, kAccessDenied), operation, name,
-              host + " could not be opened: " + Reason(err) + ".");
+  std::string detail = permission && ::stat(host.c_str(), &st) == 0 && IsReadOnly(st, host)
+                           ? host + " is read-only."
+                           : host + " could not be opened: " + Reason(err) + ".";
+  if (permission && forWriting) detail = WithReadOnlyAdvice(detail);
+  return Fail(ErrorFromErrno(err, kAccessDenied), operation, name, detail);
 }
 
 bool WriteRefusedBySeam() {
@@ -134,6 +145,18 @@ bool WriteRefusedBySeam() {
   }
   gDos.failAfter.reset();
   return true;
+}
+
+// A write that would pass the process's file-size limit stops at the limit
+// and leaves part of itself behind: it is refused whole, before any byte.
+// 0, or the failure recorded.
+int RefusedPastSizeLimit(const OpenFile& f, off_t offset, std::size_t size) {
+  struct rlimit rl;
+  if (::getrlimit(RLIMIT_FSIZE, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY) return 0;
+  if (static_cast<std::uint64_t>(offset) + size <= rl.rlim_cur) return 0;
+  return Fail(kWriteError, "write", f.name,
+              "The write to " + f.host + " would pass the file-size limit of " + std::to_string(rl.rlim_cur) +
+                  " bytes (ulimit -f); nothing was written.");
 }
 
 // Writes all of data at offset; the bytes written.
@@ -199,7 +222,12 @@ void InitDosServices() {
   CloseAll();
   gDos = DosState{};
   ForgetDirectoryListings();
+  // A write past the file-size limit is then a refused write (101), never
+  // the end of the process.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
+
+void SetReadOnlyAdvice(const std::string& text) { gDos.readOnlyAdvice = text; }
 
 void SetOpenMode(std::uint8_t mode) { gDos.openMode = mode; }
 std::uint8_t OpenMode() { return gDos.openMode; }
@@ -219,7 +247,7 @@ int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t reco
 
   int flags = (access == kReadAccess ? O_RDONLY : access == kWriteAccess ? O_WRONLY : O_RDWR);
   int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return OpenFailure("open", name, host, errno);
+  if (fd < 0) return OpenFailure("open", name, host, errno, access != kReadAccess);
 
   OpenFile f;
   f.fd = fd;
@@ -290,6 +318,7 @@ int WriteRecord(RecordFile& file, const std::uint8_t* record) {
   if (WriteRefusedBySeam())
     return Fail(kWriteError, "write", f->name, "The disk refused the write to " + f->host + ".");
   off_t offset = static_cast<off_t>(f->position * f->recordSize);
+  if (int refused = RefusedPastSizeLimit(*f, offset, f->recordSize)) return refused;
   int err = 0;
   std::size_t done = WriteAt(f->fd, reinterpret_cast<const char*>(record), f->recordSize, offset, err);
   if (done < f->recordSize)
@@ -338,7 +367,7 @@ int OpenTextForReading(TextFile& file, const std::string& name) {
   std::string host;
   if (int err = ExistingFile("open", name, false, host)) return err;
   int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return OpenFailure("open", name, host, errno);
+  if (fd < 0) return OpenFailure("open", name, host, errno, false);
   OpenFile f;
   f.fd = fd;
   f.kind = Kind::TextIn;
@@ -360,10 +389,11 @@ int CreateTextFile(TextFile& file, const std::string& name) {
     const struct stat& st = r.st;
     if (S_ISDIR(st.st_mode))
       return Fail(kAccessDenied, "create", name, r.host + " is a directory, not a file.");
-    if (IsReadOnly(st, r.host)) return Fail(kAccessDenied, "create", name, r.host + " is read-only.");
+    if (IsReadOnly(st, r.host))
+      return Fail(kAccessDenied, "create", name, WithReadOnlyAdvice(r.host + " is read-only."));
   }
   int fd = ::open(r.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return OpenFailure("create", name, r.host, errno);
+  if (fd < 0) return OpenFailure("create", name, r.host, errno, true);
   OpenFile f;
   f.fd = fd;
   f.kind = Kind::TextOut;
@@ -380,7 +410,7 @@ int OpenTextForAppending(TextFile& file, const std::string& name) {
   std::string host;
   if (int err = ExistingFile("append", name, true, host)) return err;
   int fd = ::open(host.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return OpenFailure("append", name, host, errno);
+  if (fd < 0) return OpenFailure("append", name, host, errno, true);
   struct stat st;
   off_t end = ::fstat(fd, &st) == 0 ? st.st_size : ::lseek(fd, 0, SEEK_END);
   // A final Ctrl+Z marks the end; new lines go over it.
@@ -436,6 +466,7 @@ int WriteTextLine(TextFile& file, const std::string& line) {
   if (WriteRefusedBySeam())
     return Fail(kWriteError, "write", f->name, "The disk refused the write to " + f->host + ".");
   std::string data = line + "\r\n";
+  if (int refused = RefusedPastSizeLimit(*f, f->writeOffset, data.size())) return refused;
   int err = 0;
   std::size_t done = WriteAt(f->fd, data.data(), data.size(), f->writeOffset, err);
   f->writeOffset += static_cast<off_t>(done);

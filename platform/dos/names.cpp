@@ -263,6 +263,14 @@ int ErrorFromErrno(int err, int fallback) {
 
 Resolution Resolve(const std::string& name) {
   Resolution r;
+  // The host's calls end a name at a NUL: looked up, such a name would be
+  // another file.
+  if (name.find('\0') != std::string::npos) {
+    r.error = kPathNotFound;
+    r.reason = "The name holds a NUL byte after \"" + name.substr(0, name.find('\0')) +
+               "\"; no file can have such a name.";
+    return r;
+  }
   std::string rest = name;
   std::string base;
   if (rest.size() >= 2 && rest[1] == ':' &&

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <deque>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -170,19 +171,21 @@ class TerminalBackend final : public Backend {
     throw ProgramEnded{EndOfInputExitCode()};
   }
 
-  // Keys go to the BIOS queue at once; mouse reports wait their turn.
+  // Keys go to the BIOS queue, mouse reports wait their turn. While the
+  // terminal is too small to show the screen, keys are held back in order
+  // until it can again, so that nothing is done blind; a click lands on
+  // the notice, not on the screen, and is dropped.
   bool Route() {
-    bool any = false;
+    bool small = presenter_.TooSmall();
     for (const InputEvent& e : events_) {
-      if (e.kind == InputEvent::Kind::Key) {
-        QueueKey(e.pair, e.shift);
-        any = true;
-      } else {
-        mouse_.Push(e);
-      }
+      if (e.kind == InputEvent::Kind::Key) held_.push_back(e);
+      else if (!small) mouse_.Push(e);
     }
     events_.clear();
-    return any;
+    if (small || held_.empty()) return false;
+    for (const InputEvent& e : held_) QueueKey(e.pair, e.shift);
+    held_.clear();
+    return true;
   }
 
   TerminalSettings settings_;
@@ -190,6 +193,7 @@ class TerminalBackend final : public Backend {
   KeyDecoder decoder_;
   std::uint64_t start_;
   std::vector<InputEvent> events_;
+  std::deque<InputEvent> held_;
   MouseQueue mouse_;
   bool gone_ = false;
 };

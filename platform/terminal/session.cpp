@@ -31,7 +31,31 @@ constexpr std::string_view kAskAttributes = "\x1b[c";
 constexpr int kDrainLimitMs = 300;
 
 constexpr int kTerminationSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// Every other signal whose default action ends the process, but SIGXFSZ,
+// which is ignored so that a write past the file-size limit is an error.
+// The real-time signals are added at run time.
+constexpr int kFatalSignals[] = {
+    SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#if defined(SIGIO) && (!defined(SIGPOLL) || SIGIO != SIGPOLL)
+    SIGIO,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 
 struct termios gSaved;
 volatile sig_atomic_t gActive = 0;
@@ -76,28 +100,52 @@ void OnContinue(int) {
   Wake();
 }
 
+// Every signal that OnFatal handles; the handler runs with all of them
+// blocked, so a second one cannot cut the restoring short, and a SIGPIPE
+// from the restoring write itself only makes the write fail.
+template <typename Each>
+void ForEachFatalSignal(Each each) {
+  for (int sig : kFatalSignals) each(sig);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
+#endif
+}
+
+sigset_t gFatalHandled;
+
+bool IsFault(int sig) {
+  return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGABRT || sig == SIGTRAP ||
+         sig == SIGSYS;
+}
+
 void OnFatal(int sig) {
   if (gActive != 0) {
     gActive = 0;
     std::size_t done = 0;
     while (done < gFatalLeaveLength) {
       ssize_t n = write(STDOUT_FILENO, gFatalLeave + done, gFatalLeaveLength - done);
+      if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSaved);
   }
-  // The handler was reset to the default on entry: this ends the process as
-  // the signal would have.
+  // The handler was reset to the default on entry: once unblocked, the
+  // signal ends the process as it would have.
   raise(sig);
+  sigset_t own;
+  sigemptyset(&own);
+  sigaddset(&own, sig);
+  sigprocmask(SIG_UNBLOCK, &own, nullptr);
 }
 
-void Handle(int sig, void (*handler)(int), int flags) {
+void Handle(int sig, void (*handler)(int), int flags, const sigset_t* mask = nullptr) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
   action.sa_flags = flags;
-  sigemptyset(&action.sa_mask);
+  if (mask != nullptr) action.sa_mask = *mask;
+  else sigemptyset(&action.sa_mask);
   sigaction(sig, &action, nullptr);
 }
 
@@ -217,7 +265,20 @@ bool EnterSession(const SessionOptions& options, std::string& error) {
   std::memcpy(gFatalLeave, fatal.data(), gFatalLeaveLength);
 
   for (int sig : kTerminationSignals) Handle(sig, OnTermination, 0);
-  for (int sig : kFatalSignals) Handle(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+  sigset_t restoring;
+  sigemptyset(&restoring);
+  for (int sig : kTerminationSignals) sigaddset(&restoring, sig);
+  ForEachFatalSignal([&](int sig) { sigaddset(&restoring, sig); });
+  sigemptyset(&gFatalHandled);
+  ForEachFatalSignal([&](int sig) {
+    // One that whoever started us ignores stays ignored (as nohup means
+    // it), unless it is a fault that cannot be ignored meaningfully.
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN && !IsFault(sig)) return;
+    Handle(sig, OnFatal, SA_RESETHAND, &restoring);
+    sigaddset(&gFatalHandled, sig);
+  });
+  Handle(SIGXFSZ, SIG_IGN, 0);
   Handle(SIGWINCH, OnResize, SA_RESTART);
   Handle(SIGTSTP, OnStop, SA_RESTART);
   Handle(SIGTTIN, OnStop, SA_RESTART);
@@ -247,7 +308,9 @@ void LeaveSession(std::string_view prefix, bool drain) {
   WriteAll(STDOUT_FILENO, kLeaveScreen);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSaved);
   gActive = 0;
-  for (int sig : kFatalSignals) Handle(sig, SIG_DFL, 0);
+  ForEachFatalSignal([](int sig) {
+    if (sigismember(&gFatalHandled, sig) == 1) Handle(sig, SIG_DFL, 0);
+  });
   Handle(SIGTSTP, SIG_DFL, 0);
   Handle(SIGTTIN, SIG_DFL, 0);
   Handle(SIGTTOU, SIG_DFL, 0);

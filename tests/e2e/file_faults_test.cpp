@@ -78,6 +78,28 @@ TEST(FileFaults, ARefusedWriteEndsWithError101TheTerminalBackAndNoOtherRecordCha
   EXPECT_EQ(faults::ReadFile(setup.database), expected);
 }
 
+TEST(FileFaults, ARecordCrossingTheFileSizeLimitIsNotWrittenAtAllAndEndsWithError101) {
+  const std::string original = FiveRecords();
+  faults::Workplace setup(original);
+  e2e::RunOptions options = setup.Options();
+  // The limit falls inside record 3 (the fourth).
+  options.fileSizeLimit = 3 * faults::kRecordSize + 40;
+  Program program(options);
+  ASSERT_TRUE(program.WaitForText("Record Number: 1 of 5")) << program.ScreenText();
+  program.Type("]]]8");
+  ASSERT_TRUE(program.WaitForText("Strength Change")) << program.ScreenText();
+  program.Type("777");
+  program.Key(VTERM_KEY_ENTER);
+  auto code = program.WaitForExit(10s);
+  ASSERT_TRUE(code.has_value()) << program.ScreenText();
+  EXPECT_EQ(program.EndingSignal(), 0) << "the process died of the limit";
+  EXPECT_EQ(*code, 101);
+  EXPECT_EQ(program.Stderr().rfind("Runtime error 101 at write ", 0), 0u) << program.Stderr();
+  EXPECT_NE(program.Stderr().find("file-size limit"), std::string::npos) << program.Stderr();
+  faults::ExpectTerminalGivenBack(program);
+  EXPECT_EQ(faults::ReadFile(setup.database), original);
+}
+
 // A second process that takes the lock on the database and gives it back,
 // again and again, holding it for anything from nothing to well past the
 // editor's patience (it tries four times, 100 ms apart).

@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +125,13 @@ Program::Program(RunOptions options) : screen_(options.columns, options.rows), l
     dup2(errPipe[1], STDERR_FILENO);
     for (int fd : {master_, slave_, errPipe[0], errPipe[1]}) close(fd);
     if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
+    if (options.fileSizeLimit) {
+      struct rlimit limit;
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = static_cast<rlim_t>(*options.fileSizeLimit);
+      signal(SIGXFSZ, SIG_DFL);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
     execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
   }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -73,6 +74,9 @@ struct RunOptions {
   // Typed before the program starts, while the terminal is still in the
   // shell's cooked mode.
   std::string typedAhead;
+  // The program's file-size limit in bytes (ulimit -f), with SIGXFSZ at its
+  // default action as a shell leaves it.
+  std::optional<std::uint64_t> fileSizeLimit;
 };
 
 class Program {

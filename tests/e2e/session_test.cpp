@@ -149,9 +149,30 @@ TEST(EndToEnd, ADroppedConnectionEndsTheProgramWithTheDatabaseUntouched) {
   EXPECT_EQ(ReadFile(setup.database), before);
 }
 
+// Every signal whose default action ends the process, beyond the four that
+// end it by its own choice.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,    SIGILL,  SIGTRAP, SIGSYS,
+                              SIGXCPU, SIGPIPE, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGPOLL
+  signals.push_back(SIGPOLL);
+#endif
+#ifdef SIGEMT
+  signals.push_back(SIGEMT);
+#endif
+  for (int sig : {SIGRTMIN, SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX}) signals.push_back(sig);
+  return signals;
+}
+
 TEST(EndToEnd, AFatalSignalGivesTheTerminalBackAndThenTakesItsCourse) {
-  for (int sig : {SIGSEGV, SIGABRT}) {
-    SCOPED_TRACE("signal " + std::to_string(sig));
+  for (int sig : EndingSignals()) {
+    SCOPED_TRACE("signal " + std::to_string(sig) + " " + (sigabbrev_np(sig) ? sigabbrev_np(sig) : "RT"));
     Workplace setup({Record("Jon Jarvis", "Jarv")});
     Program program(setup.Options());
     ASSERT_TRUE(program.WaitForText("Jon Jarvis"));
@@ -162,6 +183,35 @@ TEST(EndToEnd, AFatalSignalGivesTheTerminalBackAndThenTakesItsCourse) {
     EXPECT_EQ(program.EndingSignal(), sig);
     ExpectTerminalGivenBack(program);
   }
+}
+
+TEST(EndToEnd, TheFileSizeSignalIsIgnored) {
+  Workplace setup({Record("Nell Nash", "Nash")});
+  Program program(setup.Options());
+  ASSERT_TRUE(program.WaitForText("Nell Nash"));
+  ASSERT_TRUE(program.Settle());
+  program.Signal(SIGXFSZ);
+  ASSERT_TRUE(program.Settle());
+  EXPECT_TRUE(program.Running());
+  Quit(program);
+  EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+  ExpectTerminalGivenBack(program);
+}
+
+TEST(EndToEnd, ASignalIgnoredByWhoeverStartedItStaysIgnored) {
+  Workplace setup({Record("Olga Orr", "Orr")});
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGUSR1, &ignore, &old);
+  Program program(setup.Options());
+  sigaction(SIGUSR1, &old, nullptr);
+  ASSERT_TRUE(program.WaitForText("Olga Orr"));
+  ASSERT_TRUE(program.Settle());
+  program.Signal(SIGUSR1);
+  ASSERT_TRUE(program.Settle());
+  EXPECT_TRUE(program.Running());
+  Quit(program);
+  EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }
 
 TEST(EndToEnd, StoppedFromOutsideItGivesTheTerminalBackAndTakesItAgainOnContinue) {

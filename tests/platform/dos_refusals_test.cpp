@@ -1,0 +1,260 @@
+// What the file layer refuses rather than do half or elsewhere: a write
+// that would cross the file-size limit, a name that the host would cut at a
+// NUL byte, and the advice added when permissions keep a file from being
+// written.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/dos.h"
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace dos = platform::dos;
+using testsupport::TempDir;
+
+constexpr std::uint8_t kExclusive = dos::kReadWriteAccess | dos::kDenyAll;
+constexpr std::uint16_t kRecord = 86;
+
+// Runs the write in a child process under the file-size limit, SIGXFSZ at
+// its default action as a shell leaves it: the result the write gave, or
+// -signal when the child died.
+int ResultUnderLimit(rlim_t limit, const std::function<int()>& write) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit rl;
+    getrlimit(RLIMIT_FSIZE, &rl);
+    rl.rlim_cur = limit;
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(250);
+    headless::Start();
+    dos::InitDosServices();
+    _exit(write());
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1000;
+  if (WIFSIGNALED(status)) return -WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+int WriteRecordAt(const char* name, std::uint32_t record) {
+  dos::SetOpenMode(kExclusive);
+  dos::RecordFile f;
+  if (int e = dos::OpenRecordFile(f, name, kRecord)) return 200 + e;
+  dos::SeekRecord(f, record);
+  std::uint8_t bytes[kRecord];
+  std::fill(std::begin(bytes), std::end(bytes), 'x');
+  int result = dos::WriteRecord(f, bytes);
+  dos::CloseRecordFile(f);
+  return result;
+}
+
+int AppendLine(const char* name, const std::string& line) {
+  dos::TextFile f;
+  if (int e = dos::OpenTextForAppending(f, name)) return 200 + e;
+  int result = dos::WriteTextLine(f, line);
+  dos::CloseTextFile(f);
+  return result;
+}
+
+TEST(DosRefusals, AWriteThatWouldCrossTheFileSizeLimitIsRefusedBeforeAnyByte) {
+  const std::string records(3 * kRecord, 'a');
+  const std::string text = "first\r\n";  // 7 bytes; an appended "second" line needs 8 more
+  struct Case {
+    const char* what;
+    rlim_t limit;
+    std::function<int()> write;
+    int result;
+    std::string record, line;  // what the files hold afterwards
+  } cases[] = {
+      {"a record ending 40 bytes past the limit", 2 * kRecord + 46, [] { return WriteRecordAt("DATA.DAT", 2); },
+       dos::kWriteError, records, text},
+      {"a record one byte past it", 3 * kRecord - 1, [] { return WriteRecordAt("DATA.DAT", 2); }, dos::kWriteError,
+       records, text},
+      {"a record beyond the end of the file", 3 * kRecord + 10, [] { return WriteRecordAt("DATA.DAT", 3); },
+       dos::kWriteError, records, text},
+      {"a record ending right at the limit", 3 * kRecord, [] { return WriteRecordAt("DATA.DAT", 2); }, 0,
+       std::string(2 * kRecord, 'a') + std::string(kRecord, 'x'), text},
+      {"a record below it", 2 * kRecord + 46, [] { return WriteRecordAt("DATA.DAT", 1); }, 0,
+       std::string(kRecord, 'a') + std::string(kRecord, 'x') + std::string(kRecord, 'a'), text},
+      {"a text line crossing it", 10, [] { return AppendLine("LINES.TXT", "second"); }, dos::kWriteError, records,
+       text},
+      {"a text line ending at it", 15, [] { return AppendLine("LINES.TXT", "second"); }, 0, records,
+       text + "second\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.WriteFile("data.dat", records);
+    dir.WriteFile("lines.txt", text);
+    EXPECT_EQ(ResultUnderLimit(c.limit, c.write), c.result);
+    EXPECT_EQ(dir.ReadFile("data.dat"), c.record);
+    EXPECT_EQ(dir.ReadFile("lines.txt"), c.line);
+  }
+}
+
+TEST(DosRefusals, TheRefusedWritesReportNamesTheLimit) {
+  TempDir dir;
+  dir.WriteFile("data.dat", std::string(kRecord, 'a'));
+  int result = ResultUnderLimit(40, [] {
+    dos::SetOpenMode(kExclusive);
+    dos::RecordFile f;
+    dos::OpenRecordFile(f, "DATA.DAT", kRecord);
+    std::uint8_t bytes[kRecord] = {};
+    dos::WriteRecord(f, bytes);
+    try {
+      dos::CheckLastFileOperation();
+    } catch (const platform::ProgramEnded& ended) {
+      const std::string& report = platform::LastRunTimeErrorReport();
+      bool named = report.rfind("Runtime error 101 at write DATA.DAT.\n", 0) == 0 &&
+                   report.find("file-size limit of 40 bytes") != std::string::npos;
+      return named ? ended.code : 1;
+    }
+    return 2;
+  });
+  EXPECT_EQ(result, dos::kWriteError);
+}
+
+class NulNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Start();
+    dos::InitDosServices();
+    dir_.WriteFile("VICTIM.TXT", kVictim);
+  }
+  void TearDown() override { dos::InitDosServices(); }
+  static constexpr const char* kVictim = "the victim's bytes\r\n";
+  TempDir dir_;
+};
+
+TEST_F(NulNames, ANameCutShortByANulIsPathNotFoundEverywhere) {
+  const std::string names[] = {std::string("VICTIM.TXT\0", 11), std::string("VICTIM.TXT\0OMBPLAY.DAT", 22),
+                               std::string("VICTIM.TXT\0\\OMBPLAY.DAT", 23), std::string("VIC\0TIM.TXT", 11)};
+  struct Operation {
+    const char* what;
+    std::function<int(const std::string&)> run;
+  } operations[] = {
+      {"find first", [](const std::string& n) { return dos::FindFirst(n, dos::kAnyEntry); }},
+      {"delete", [](const std::string& n) { return dos::DeleteFile(n); }},
+      {"host path", [](const std::string& n) { return dos::HostPath(n) ? 0 : dos::kPathNotFound; }},
+      {"open a record file",
+       [](const std::string& n) {
+         dos::SetOpenMode(kExclusive);
+         dos::RecordFile f;
+         return dos::OpenRecordFile(f, n, 4);
+       }},
+      {"open a text file to read",
+       [](const std::string& n) {
+         dos::TextFile f;
+         return dos::OpenTextForReading(f, n);
+       }},
+      {"create a text file",
+       [](const std::string& n) {
+         dos::TextFile f;
+         int result = dos::CreateTextFile(f, n);
+         if (result == 0) dos::CloseTextFile(f);
+         return result;
+       }},
+      {"open a text file to append",
+       [](const std::string& n) {
+         dos::TextFile f;
+         return dos::OpenTextForAppending(f, n);
+       }},
+  };
+  for (const std::string& name : names) {
+    for (const Operation& op : operations) {
+      SCOPED_TRACE(std::string(op.what) + " " + testing::PrintToString(name));
+      EXPECT_EQ(op.run(name), dos::kPathNotFound);
+    }
+  }
+  EXPECT_EQ(dir_.ReadFile("VICTIM.TXT"), kVictim);
+  EXPECT_EQ(dir_.List(), std::vector<std::string>{"VICTIM.TXT"});
+}
+
+TEST_F(NulNames, TheReportSaysWhatIsWrongWithTheName) {
+  dos::TextFile f;
+  dos::OpenTextForReading(f, std::string("VICTIM.TXT\0X", 12));
+  EXPECT_THROW(dos::CheckLastFileOperation(), platform::ProgramEnded);
+  const std::string& report = platform::LastRunTimeErrorReport();
+  EXPECT_EQ(report.rfind("Runtime error 3 at open VICTIM.TXT", 0), 0u) << report;
+  EXPECT_NE(report.find("NUL byte after \"VICTIM.TXT\""), std::string::npos) << report;
+}
+
+class ReadOnlyAdvice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Start();
+    dos::InitDosServices();
+    dir_.WriteFile("ro.dat", std::string(8, 'r'));
+    dir_.MakeReadOnly("ro.dat");
+    dir_.MakeDir("folder.dat");
+  }
+  void TearDown() override { dos::InitDosServices(); }
+
+  // The report's second line after the open.
+  std::string DetailAfter(const std::function<void()>& open) {
+    open();
+    try {
+      dos::CheckLastFileOperation();
+    } catch (const platform::ProgramEnded&) {
+      std::string report = platform::LastRunTimeErrorReport();
+      std::size_t first = report.find('\n');
+      return report.substr(first + 1, report.size() - first - 2);
+    }
+    ADD_FAILURE() << "the open did not fail";
+    return {};
+  }
+  TempDir dir_;
+};
+
+TEST_F(ReadOnlyAdvice, IsAddedOnlyWhenPermissionsKeepAFileFromBeingWritten) {
+  const std::string advice = "Try the viewer.";
+  auto openRecords = [](std::uint8_t mode, const char* name) {
+    return [=] {
+      dos::SetOpenMode(mode);
+      dos::RecordFile f;
+      dos::OpenRecordFile(f, name, 4);
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::string detail;
+  } cases[] = {
+      {"a read-only record file opened to write", openRecords(kExclusive, "RO.DAT"),
+       dir_.HostPath("ro.dat") + " is read-only. " + advice},
+      {"a read-only text file appended to",
+       [] {
+         dos::TextFile f;
+         dos::OpenTextForAppending(f, "RO.DAT");
+       },
+       dir_.HostPath("ro.dat") + " is read-only. " + advice},
+      {"a read-only text file created again",
+       [] {
+         dos::TextFile f;
+         dos::CreateTextFile(f, "RO.DAT");
+       },
+       dir_.HostPath("ro.dat") + " is read-only. " + advice},
+      {"a directory in the way", openRecords(kExclusive, "FOLDER.DAT"),
+       dir_.HostPath("folder.dat") + " is a directory, not a file."},
+      {"a missing file", openRecords(kExclusive, "MISSING.DAT"), "There is no file " + dir_.HostPath("MISSING.DAT") + "."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::SetReadOnlyAdvice(advice);
+    EXPECT_EQ(DetailAfter(c.open), c.detail);
+  }
+  // The start-up forgets it.
+  dos::SetReadOnlyAdvice(advice);
+  dos::InitDosServices();
+  EXPECT_EQ(DetailAfter(openRecords(kExclusive, "RO.DAT")), dir_.HostPath("ro.dat") + " is read-only.");
+}
+
+}  // namespace
