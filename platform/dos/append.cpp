@@ -1,6 +1,7 @@
 // Appending a whole text to a file in one write: lines that belong together
 // never interleave with another writer's, and no handle is kept open.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,14 @@ int AppendText(const std::string& name, const std::string& text) {
   if (r.exists && IsReadOnly(r.st, r.host)) return kAccessDenied;
   int fd = ::open(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return ErrorFromErrno(errno, kAccessDenied);
+  // Past the file-size limit a write stops part-way: refused whole instead.
+  struct rlimit rl;
+  struct stat st;
+  if (::getrlimit(RLIMIT_FSIZE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && ::fstat(fd, &st) == 0 &&
+      static_cast<std::uint64_t>(st.st_size) + text.size() > rl.rlim_cur) {
+    ::close(fd);
+    return kWriteError;
+  }
   int result = 0;
   std::size_t done = 0;
   while (done < text.size()) {

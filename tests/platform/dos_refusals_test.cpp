@@ -88,6 +88,10 @@ TEST(DosRefusals, AWriteThatWouldCrossTheFileSizeLimitIsRefusedBeforeAnyByte) {
        text},
       {"a text line ending at it", 15, [] { return AppendLine("LINES.TXT", "second"); }, 0, records,
        text + "second\r\n"},
+      {"an appended text crossing it", 10, [] { return dos::AppendText("LINES.TXT", "second\r\n"); },
+       dos::kWriteError, records, text},
+      {"an appended text ending at it", 15, [] { return dos::AppendText("LINES.TXT", "second\r\n"); }, 0, records,
+       text + "second\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
