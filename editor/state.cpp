@@ -7,6 +7,7 @@ namespace editor {
 bool DebugMode = false;
 bool ReadOnlyMode = false;
 bool ChangeLogEnabled = true;
+bool NoteShown = false;
 std::uint16_t CurrentRecordIndex = 0;
 std::string DatabaseDir;
 std::string DatabasePath;
@@ -21,6 +22,7 @@ void InitEditorState() {
   DebugMode = false;
   ReadOnlyMode = false;
   ChangeLogEnabled = true;
+  NoteShown = false;
   CurrentRecordIndex = 0;
   DatabaseDir.clear();
   DatabasePath.clear();

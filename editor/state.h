@@ -16,6 +16,9 @@ extern bool ReadOnlyMode;
 // False when the program was started with --no-log: no change goes to
 // ROVADOD.LOG.
 extern bool ChangeLogEnabled;
+// Row 24 holds a note of the last save or a read-only refusal, to be taken
+// away when the next save has nothing to say.
+extern bool NoteShown;
 // The record shown and edited, counted from 0. Sixteen bits wide so that
 // every record of a database of up to 65,535 records can be reached.
 extern std::uint16_t CurrentRecordIndex;

@@ -19,6 +19,7 @@ void WriteNote(const std::string& text) {
   display::WriteMarkupAt(1, kNoteRow, display::RepeatChar(79, ' '));
   display::WriteMarkupAt(1, kNoteRow, text);
   toolkit::HideCursor();
+  NoteShown = !text.empty();
 }
 
 }  // namespace
@@ -43,6 +44,8 @@ void ShowStoreNotes(const StoreOutcome& outcome) {
     WriteNote("  `0Another program changed this record meanwhile; shown as stored now.");
   else if (outcome.logError != 0)
     WriteNote("  `@ROVADOD.LOG could not be written (error " + error + "); the record was saved.");
+  else if (NoteShown)
+    WriteNote("");  // an earlier note no longer tells the truth
 }
 
 void ShowReadOnlyNotice() {

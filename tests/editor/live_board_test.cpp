@@ -170,6 +170,13 @@ TEST_F(LiveBoard, AFieldChangedUnderneathIsRedrawnAsStored) {
   EXPECT_EQ(headless::RowText(7, 22, 28), "12     ");
   EXPECT_EQ(headless::RowText(8, 52, 65), "99,999        ");
   EXPECT_EQ(headless::PendingSteps(), 0u);  // the note waits for no key
+  EXPECT_NE(Note().find("Another program changed this record meanwhile"), std::string::npos) << Note();
+
+  // The next save finds nothing changed elsewhere: the note goes.
+  headless::Type("13");
+  headless::Key(Key::Enter);
+  editor::EditGems();
+  EXPECT_EQ(Note(), std::string(80, ' '));
 }
 
 TEST_F(LiveBoard, TheResetJudgesTheRecordAsStoredAfterItsNotice) {
