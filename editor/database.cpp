@@ -50,34 +50,39 @@ std::string FormDatabasePath() {
   return DatabasePath;
 }
 
-// Open, seek, read one record, close; the file is locked only for that
-// moment.
-void ReadOneRecord(std::uint16_t recordNumber, PlayerRecord& record) {
+// Opens the database with the mode, positioned at the record; any failure
+// ends the program.
+dos::RecordFile OpenAtRecord(std::uint16_t recordNumber, std::uint8_t mode) {
   const std::string path = FormDatabasePath();
-  dos::SetOpenMode(ReadingOpenMode());
+  dos::SetOpenMode(mode);
   dos::RecordFile file;
   dos::OpenRecordFile(file, path, kRecordSize);
   dos::CheckLastFileOperation();
   dos::SeekRecord(file, recordNumber);
   dos::CheckLastFileOperation();
+  return file;
+}
+
+void CloseChecked(dos::RecordFile& file) {
+  dos::CloseRecordFile(file);
+  dos::CheckLastFileOperation();
+}
+
+// Open, seek, read one record, close; the file is locked only for that
+// moment.
+void ReadOneRecord(std::uint16_t recordNumber, PlayerRecord& record) {
+  dos::RecordFile file = OpenAtRecord(recordNumber, ReadingOpenMode());
   RecordBytes bytes{};
   dos::ReadRecord(file, bytes.data());
   dos::CheckLastFileOperation();
-  dos::CloseRecordFile(file);
-  dos::CheckLastFileOperation();
+  CloseChecked(file);
   record = ParseRecord(bytes);
 }
 
 // The read and the write in one visit, so that no other program's write can
 // come between them and be undone.
 SaveResult MergeIntoStored(std::uint16_t recordNumber, const PlayerRecord& seen, const PlayerRecord& edited) {
-  const std::string path = FormDatabasePath();
-  dos::SetOpenMode(kExclusiveReadWrite);
-  dos::RecordFile file;
-  dos::OpenRecordFile(file, path, kRecordSize);
-  dos::CheckLastFileOperation();
-  dos::SeekRecord(file, recordNumber);
-  dos::CheckLastFileOperation();
+  dos::RecordFile file = OpenAtRecord(recordNumber, kExclusiveReadWrite);
   RecordBytes bytes{};
   dos::ReadRecord(file, bytes.data());
   dos::CheckLastFileOperation();
@@ -91,8 +96,7 @@ SaveResult MergeIntoStored(std::uint16_t recordNumber, const PlayerRecord& seen,
   // Records are only ever overwritten: the file never grows.
   dos::OverwriteRecord(file, bytes.data());
   dos::CheckLastFileOperation();
-  dos::CloseRecordFile(file);
-  dos::CheckLastFileOperation();
+  CloseChecked(file);
   result.written = ParseRecord(bytes);
   return result;
 }
