@@ -180,8 +180,9 @@ void InitScreen() {
   ScreenSlots[0] = std::make_unique<ScreenDescriptor>();
   gSavedMode = platform::console::StartupMode();
   SelectSlot(0);
-  gSavedCursorStart = platform::CursorStartLine() & 0x0F;
-  gSavedCursorEnd = platform::CursorEndLine() & 0x0F;
+  // Whole, not masked to four bits: a block cursor ends on line 16.
+  gSavedCursorStart = platform::CursorStartLine();
+  gSavedCursorEnd = platform::CursorEndLine();
   ScreenDescriptor& screen = *ScreenSlots[0];
   screen.Buffer = VideoBuffer;
   screen.Cols = 80;
@@ -398,8 +399,10 @@ void GetCursorInfo(std::uint8_t& x, std::uint8_t& y, std::uint8_t& start, std::u
   if (Target.TargetIsPhysical) {
     x = static_cast<std::uint8_t>(platform::CursorColumn0() + 1);
     y = static_cast<std::uint8_t>(platform::CursorRow0() + 1);
-    start = platform::CursorStartLine() & 0x0F;
-    end = platform::CursorEndLine() & 0x0F;
+    // Whole: masked to four bits, the block cursor's end line 16 would
+    // read as 0 and the shape put back later as hidden.
+    start = platform::CursorStartLine();
+    end = platform::CursorEndLine();
     return;
   }
   if (const ScreenDescriptor* d = Target.TargetSlot) {
