@@ -262,9 +262,10 @@ std::uint8_t ButtonDialog(const std::string& title, const std::string& text,
   for (const Button& b : buttons) bar += static_cast<int>(VisibleLength(b.label));
   bar += 5 * (static_cast<int>(buttons.size()) - 1);
   if (bar > width) width = bar;
-  if (width + 8 > columns) width = columns - 8;
+  // The window is width + 9 by height + 6: limited so, it stays on the screen.
+  if (width + 9 > columns) width = columns - 9;
   int height = LineCount(shownText);
-  if (height + 5 > rows) height = rows - 5;
+  if (height + 6 > rows) height = rows - 6;
 
   int x1 = (columns - width - 8) / 2 + 1;
   int x2 = x1 + width + 8;

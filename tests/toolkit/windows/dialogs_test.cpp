@@ -259,16 +259,18 @@ TEST_F(Dialogs, OversizedTextIsCutToTheScreen) {
   MessageBox("Big", text);
   ASSERT_EQ(Snapshots().size(), 1u);
   const Page& p = Snapshots()[0];
-  // W is held to 72 and H to 20: the window is 81 x 26 from column 1, row 1,
-  // so its right edge and bottom row lie just off the screen, and the text
-  // is cut at the interior's edge.
+  // W is held to 71 and H to 19: the window is 80 x 25, the whole screen,
+  // its frame all on it, and the text is cut at the interior's edge.
   EXPECT_EQ(CharOf(p, 2, 1), 0xDA);
-  EXPECT_EQ(CharOf(p, 80, 1), 0xBF);
-  EXPECT_EQ(CharOf(p, 79, 3), 'w');
-  EXPECT_EQ(CharOf(p, 80, 3), 0xB3);
-  EXPECT_EQ(TextOf(p, 22, 6, 9), "line");  // line 20, the last shown
-  EXPECT_EQ(TextOf(p, 23, 6, 9), "    ");
-  EXPECT_EQ(TextOf(p, 24, 38, 45), "   OK   ");
+  EXPECT_EQ(CharOf(p, 79, 1), 0xBF);
+  EXPECT_EQ(CharOf(p, 2, 25), 0xC0);
+  EXPECT_EQ(CharOf(p, 79, 25), 0xD9);
+  EXPECT_EQ(AttrOf(p, 80, 25), ColorScheme[15]);  // the light edge, not what was under it
+  EXPECT_EQ(CharOf(p, 78, 3), 'w');
+  EXPECT_EQ(CharOf(p, 79, 3), 0xB3);
+  EXPECT_EQ(TextOf(p, 21, 6, 9), "line");  // line 19, the last shown
+  EXPECT_EQ(TextOf(p, 22, 6, 9), "    ");
+  EXPECT_EQ(TextOf(p, 23, 37, 44), "   OK   ");
 }
 
 TEST_F(Dialogs, ClickOnAButtonAndReleaseOnOrOff) {
