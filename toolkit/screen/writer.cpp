@@ -64,9 +64,10 @@ void ScrollUp(const Area& a) {
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // The write itself: characters from (x, y) of the area, the rest of a line
-// past the right edge dropped, CR and LF ending a line.
+// past the right edge dropped, CR and LF ending a line unless they are
+// shown as glyphs.
 void PutText(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std::string& s,
-             bool charsOnly) {
+             bool charsOnly, bool lineEnds = true) {
   Area a{};
   if (s.empty() || !WriteArea(a)) return;
   if (x < 1 || y < 1 || x > a.Width() || y > a.Height()) return;
@@ -80,7 +81,7 @@ void PutText(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std::strin
   int row = a.y1 + y - 1;
   for (std::size_t i = 0; i < s.size();) {
     char c = s[i];
-    if (!IsLineEnd(c)) {
+    if (!lineEnds || !IsLineEnd(c)) {
       if (column <= a.x2) put(column, row, c);
       ++column;
       ++i;
@@ -102,7 +103,7 @@ void PutText(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std::strin
 // Keeps the mouse pointer off the cells being written: it is hidden only
 // when the write passes under it.
 void WriteProtected(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std::string& s,
-                    bool charsOnly) {
+                    bool charsOnly, bool lineEnds = true) {
   bool hide = false;
   if (OnPhysicalScreen() && MouseShown && !s.empty()) {
     int dx = Target.ViewportOn ? Target.ViewX1 - 1 : 0;
@@ -110,7 +111,7 @@ void WriteProtected(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std
     int x1 = x + dx, y1 = y + dy;
     int x2 = x1 + static_cast<int>(s.size());
     int y2 = y1;
-    if (s.find_first_of("\r\n") != std::string::npos) {
+    if (lineEnds && s.find_first_of("\r\n") != std::string::npos) {
       // A line end can reach every row below and scroll the whole area.
       x1 = dx + 1;
       x2 = 255;
@@ -121,7 +122,7 @@ void WriteProtected(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std
     hide = MouseInArea(b(x1), b(y1), b(x2), b(y2));
   }
   if (hide) ShowMouse(false);
-  PutText(x, y, attr, s, charsOnly);
+  PutText(x, y, attr, s, charsOnly, lineEnds);
   if (hide) ShowMouse(true);
 }
 
@@ -253,6 +254,11 @@ void WriteAt(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std::strin
 
 void WriteChars(std::uint8_t x, std::uint8_t y, const std::string& s) {
   WriteProtected(std::max<std::uint8_t>(x, 1), std::max<std::uint8_t>(y, 1), 0, s, true);
+}
+
+void WriteGlyphs(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std::string& s) {
+  if (x == 0 || y == 0 || attr == 0) return;
+  WriteProtected(x, y, attr, s, false, false);
 }
 
 void WriteCentred(std::uint8_t y, std::uint8_t attr, const std::string& s) {
