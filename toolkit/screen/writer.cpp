@@ -61,6 +61,11 @@ void ScrollUp(const Area& a) {
   }
 }
 
+// A scan line as the BIOS holds it, in five bits: the hiding bit reads as
+// line 0 (a hidden cursor as shape 0, 0), and the block cursor keeps its
+// end line 16, which four bits would turn into a hidden cursor.
+std::uint8_t ScanLine(std::uint8_t line) { return line & 0x1F; }
+
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // The write itself: characters from (x, y) of the area, the rest of a line
@@ -181,9 +186,8 @@ void InitScreen() {
   ScreenSlots[0] = std::make_unique<ScreenDescriptor>();
   gSavedMode = platform::console::StartupMode();
   SelectSlot(0);
-  // Whole, not masked to four bits: a block cursor ends on line 16.
-  gSavedCursorStart = platform::CursorStartLine();
-  gSavedCursorEnd = platform::CursorEndLine();
+  gSavedCursorStart = ScanLine(platform::CursorStartLine());
+  gSavedCursorEnd = ScanLine(platform::CursorEndLine());
   ScreenDescriptor& screen = *ScreenSlots[0];
   screen.Buffer = VideoBuffer;
   screen.Cols = 80;
@@ -405,10 +409,8 @@ void GetCursorInfo(std::uint8_t& x, std::uint8_t& y, std::uint8_t& start, std::u
   if (Target.TargetIsPhysical) {
     x = static_cast<std::uint8_t>(platform::CursorColumn0() + 1);
     y = static_cast<std::uint8_t>(platform::CursorRow0() + 1);
-    // Whole: masked to four bits, the block cursor's end line 16 would
-    // read as 0 and the shape put back later as hidden.
-    start = platform::CursorStartLine();
-    end = platform::CursorEndLine();
+    start = ScanLine(platform::CursorStartLine());
+    end = ScanLine(platform::CursorEndLine());
     return;
   }
   if (const ScreenDescriptor* d = Target.TargetSlot) {
