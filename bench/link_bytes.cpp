@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "platform/terminal/capabilities.h"
 #include "platform/terminal/glyphs.h"
 #include "platform/terminal/presenter.h"
 #include "results.h"
@@ -135,27 +137,59 @@ class Curses {
   long sent_ = 0;
 };
 
+platform::terminal::Frame FrameOf(const ScreenShot& shot) {
+  platform::terminal::Frame frame;
+  frame.cells = shot.cells.data();
+  frame.cursorColumn0 = shot.cursorColumn0;
+  frame.cursorRow0 = shot.cursorRow0;
+  frame.cursorVisible = shot.cursorVisible;
+  frame.blockCursor = shot.blockCursor;
+  return frame;
+}
+
+// The whole session's bytes for a terminal of these capabilities.
+std::size_t SessionBytes(const std::vector<ScreenShot>& shots, const platform::terminal::TerminalCapabilities& caps) {
+  platform::terminal::PresenterOptions options;
+  options.caps = caps;
+  platform::terminal::Presenter presenter(options);
+  presenter.SetTerminalSize(80, 25);
+  std::size_t bytes = 0;
+  for (const ScreenShot& shot : shots) bytes += presenter.Update(FrameOf(shot)).size();
+  return bytes;
+}
+
+// The terminals as TERM names them, with what the program makes of them.
+struct Terminal {
+  const char* label;
+  const char* term;
+  bool insideTmux;
+};
+const Terminal kOtherTerminals[] = {
+    {"tmux (TERM=tmux-256color)", "tmux-256color", true},
+    {"tmux (TERM=screen)", "screen", true},
+    {"GNU screen (TERM=screen.xterm-256color)", "screen.xterm-256color", false},
+    {"GNU screen (TERM=screen)", "screen", false},
+    {"Linux console (TERM=linux)", "linux", false},
+};
+
 void LinkBytes(benchmark::State& state) {
   std::vector<ScreenShot> shots = RecordSession();
   std::size_t ours = 0, theirs = 0;
   int wrongOurs = 0, wrongTheirs = 0;
   std::map<std::string, std::pair<std::size_t, std::size_t>> byStep;
   std::vector<std::string> stepOrder;
+  const platform::terminal::TerminalCapabilities xterm = platform::terminal::CapabilitiesFor("xterm-256color", false);
   for (auto _ : state) {
-    platform::terminal::Presenter presenter;
+    platform::terminal::PresenterOptions options;
+    options.caps = xterm;
+    platform::terminal::Presenter presenter(options);
     presenter.SetTerminalSize(80, 25);
     Curses curses;
     Replay replayOurs, replayTheirs;
     Detail("Bytes on the link, screen by screen (ours, ncurses, ratio):");
     for (std::size_t i = 0; i < shots.size(); ++i) {
       const ScreenShot& shot = shots[i];
-      platform::terminal::Frame frame;
-      frame.cells = shot.cells.data();
-      frame.cursorColumn0 = shot.cursorColumn0;
-      frame.cursorRow0 = shot.cursorRow0;
-      frame.cursorVisible = shot.cursorVisible;
-      frame.blockCursor = shot.blockCursor;
-      std::string a = presenter.Update(frame);
+      std::string a = presenter.Update(FrameOf(shot));
       std::string b = curses.Update(shot);
       replayOurs.Feed(a);
       replayTheirs.Feed(b);
@@ -187,8 +221,18 @@ void LinkBytes(benchmark::State& state) {
                      Format(static_cast<double>(ours) / static_cast<double>(theirs), 3);
   if (wrongOurs || wrongTheirs)
     note += "; cells shown wrong: ours " + std::to_string(wrongOurs) + ", ncurses " + std::to_string(wrongTheirs);
-  Report({"1. bytes on the link, whole session", std::to_string(ours) + " B",
+  Report({"1. bytes on the link, whole session (xterm-256color)", std::to_string(ours) + " B",
           std::to_string(theirs) + " B (ncurses)", "<= ncurses", ours <= theirs && wrongOurs == 0, note});
+  // Other terminals beside xterm: tmux must cost no more; GNU screen and
+  // eight-colour terminals pay for the blanks and the bold they need.
+  for (const Terminal& t : kOtherTerminals) {
+    std::size_t bytes = SessionBytes(shots, platform::terminal::CapabilitiesFor(t.term, t.insideTmux));
+    bool tmux = t.insideTmux;
+    Report({std::string("1. bytes on the link, ") + t.label, std::to_string(bytes) + " B",
+            std::to_string(ours) + " B (xterm-256color)", tmux ? "<= xterm" : "",
+            tmux ? std::optional<bool>(bytes <= ours) : std::nullopt,
+            "ratio to xterm " + Format(static_cast<double>(bytes) / static_cast<double>(ours), 3)});
+  }
 }
 BENCHMARK(LinkBytes)->Iterations(1);
 

@@ -45,8 +45,14 @@ bool IsHit(const PlayerRecord& player, const std::string& wanted) {
   return display::StripMarkup(display::UpperCase(player.RealName)).find(wanted) != std::string::npos;
 }
 
-std::string HitQuestion(const PlayerRecord& player) {
-  return "Are you looking for:|" + player.GameName + " known as " + display::StripMarkup(player.RealName) + "?";
+// The names are shown as stored: a "|", "~" or "^" in a name is one of its
+// characters, not the dialog's markup.
+toolkit::DialogText HitQuestion(const PlayerRecord& player) {
+  return toolkit::DialogText("Are you looking for:|")
+      .Literal(player.GameName)
+      .Markup(" known as ")
+      .Literal(display::StripMarkup(player.RealName))
+      .Markup("?");
 }
 
 }  // namespace

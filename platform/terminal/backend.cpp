@@ -39,6 +39,7 @@ std::optional<Mods> LinuxConsoleModifiers() {
 PresenterOptions PresenterOptionsFor(const TerminalSettings& s) {
   PresenterOptions options;
   options.utf8 = s.utf8;
+  options.caps = s.caps;
   options.cursorShapes = s.linuxConsole ? PresenterOptions::CursorShapes::LinuxConsole
                                         : PresenterOptions::CursorShapes::Decscusr;
   return options;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/terminal/capabilities.h"
 #include "platform/terminal/decoder.h"
 #include "platform/terminal/presenter.h"
 
@@ -19,6 +20,7 @@ struct TerminalSettings {
   bool linuxConsole = false;
   std::uint32_t escDelayMs = 25;
   bool rxvt = false;
+  TerminalCapabilities caps;
 };
 
 // Exit codes when the terminal ends the program: 128 + the signal number for

@@ -22,13 +22,14 @@ void MoveTo(int column0, int row0, std::string& out) {
 
 // The cheapest way from one cell to another; from -1, -1 (unknown) only an
 // absolute move will do.
-void AppendMove(int fromColumn0, int fromRow0, int column0, int row0, std::string& out) {
+void AppendMove(int fromColumn0, int fromRow0, int column0, int row0, bool columnAddress,
+                std::string& out) {
   if (column0 == fromColumn0 && row0 == fromRow0) return;
   std::string best;
   MoveTo(column0, row0, best);
   // Along the row by absolute column, never relative: a glyph that the
   // terminal draws wider than one cell cannot shift what follows.
-  if (row0 == fromRow0 && fromColumn0 >= 0) {
+  if (columnAddress && row0 == fromRow0 && fromColumn0 >= 0) {
     std::string alt = "\x1b[";
     AppendNumber(column0 + 1, alt);
     alt += 'G';
@@ -37,10 +38,19 @@ void AppendMove(int fromColumn0, int fromRow0, int column0, int row0, std::strin
   out += best;
 }
 
-std::size_t MoveCost(int fromColumn0, int fromRow0, int column0, int row0) {
+std::size_t MoveCost(int fromColumn0, int fromRow0, int column0, int row0, bool columnAddress) {
   std::string probe;
-  AppendMove(fromColumn0, fromRow0, column0, row0, probe);
+  AppendMove(fromColumn0, fromRow0, column0, row0, columnAddress, probe);
   return probe.size();
+}
+
+// The notice's words; the sizes stay whole on one line.
+std::vector<std::string> NoticeWords(int columns, int rows) {
+  std::vector<std::string> words = {"ROVADOD", "needs", "a", "terminal", "of", "at", "least", "80 x 25;",
+                                    "this",    "one",   "is"};
+  words.push_back(std::to_string(columns) + " x " + std::to_string(rows) + ".");
+  for (const char* w : {"Please", "make", "it", "larger."}) words.emplace_back(w);
+  return words;
 }
 
 }  // namespace
@@ -81,7 +91,11 @@ Presenter::Pen Presenter::PenFor(std::uint8_t attr, bool mono, bool& hidden) con
   bool blink = (attr & 0x80) != 0;
   hidden = false;
   if (!mono) {
-    pen.fg = fg < 8 ? 30 + kAnsi[fg] : 90 + kAnsi[fg - 8];
+    // An eight-colour terminal shows the bright foregrounds as bold.
+    bool bright = fg >= 8;
+    bool asBold = bright && options_.caps.colours < 16;
+    pen.fg = bright && !asBold ? 90 + kAnsi[fg - 8] : 30 + kAnsi[fg & 7];
+    pen.bold = asBold;
     pen.bg = 40 + kAnsi[bg];
     pen.blink = blink;
     return pen;
@@ -109,7 +123,10 @@ void Presenter::SetPen(const Pen& pen, std::string& out) {
   if (pen.underline != pen_.underline) add(pen.underline ? 4 : 24);
   if (pen.blink != pen_.blink) add(pen.blink ? 5 : 25);
   if (pen.reverse != pen_.reverse) add(pen.reverse ? 7 : 27);
-  if (pen.fg != pen_.fg) add(pen.fg);
+  // Where bold stands for bright, some terminals fix the colour when it is
+  // set: the foreground is sent again after bold changes.
+  bool boldIsBright = options_.caps.colours < 16 && pen.fg != 39;
+  if (pen.fg != pen_.fg || (boldIsBright && pen.bold != pen_.bold)) add(pen.fg);
   if (pen.bg != pen_.bg) add(pen.bg);
   out += "\x1b[";
   out += codes;
@@ -135,19 +152,42 @@ std::string Presenter::CursorShapeSequence(bool block) const {
 }
 
 std::string Presenter::Notice() {
-  std::string text = "ROVADOD needs a terminal of at least 80 x 25; this one is " +
-                     std::to_string(columns_) + " x " + std::to_string(rows_) + ". Please make it larger.";
-  if (static_cast<int>(text.size()) > columns_) text.resize(static_cast<std::size_t>(columns_));
   std::string out = "\x1b[?2026h";
   if (shownVisible_) out += "\x1b[?25l";
-  out += "\x1b[0m\x1b[2J\x1b[H";
-  out += text;
+  out += "\x1b[0m\x1b[2J";
+  // Each line placed by itself: no terminal's wrapping is relied on.
+  std::vector<std::string> lines = NoticeLines();
+  for (int row0 = 0; row0 < static_cast<int>(lines.size()) && row0 < rows_; ++row0) {
+    MoveTo(0, row0, out);
+    out += lines[static_cast<std::size_t>(row0)];
+  }
   out += "\x1b[?2026l";
   pen_ = Pen{};
   shownVisible_ = false;
   noticeShown_ = true;
   valid_ = false;
   return out;
+}
+
+std::vector<std::string> Presenter::NoticeLines() const {
+  auto width = static_cast<std::size_t>(columns_);
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::string word : NoticeWords(columns_, rows_)) {
+    if (!line.empty() && line.size() + 1 + word.size() <= width) {
+      line += ' ' + word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    // A word wider than the terminal is broken where the width ends.
+    while (word.size() > width) {
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    line = word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
 }
 
 bool Presenter::IsBlank(Cell cell) {
@@ -174,7 +214,11 @@ bool Presenter::LooksSame(Cell shown, Cell wanted, bool mono) const {
 // Blanks can be erased (the terminal fills them with the current
 // background) instead of written, except on the monochrome screen, where a
 // reversed or underlined erase is not reliably shown so.
-bool Presenter::Erasable(Cell cell, bool mono) const { return IsBlank(cell) && (!mono || BlankKey(cell, mono) == 0); }
+// Without background erase (GNU screen) erased cells would take the
+// terminal's default colours: blanks are written.
+bool Presenter::Erasable(Cell cell, bool mono) const {
+  return options_.caps.backgroundErase && IsBlank(cell) && (!mono || BlankKey(cell, mono) == 0);
+}
 
 void Presenter::SetErasePen(Cell cell, bool mono, std::string& out) {
   bool hidden = false;
@@ -189,7 +233,7 @@ void Presenter::SetErasePen(Cell cell, bool mono, std::string& out) {
 }
 
 void Presenter::Move(int column0, int row0, std::string& out) {
-  AppendMove(cursorColumn_, cursorRow_, column0, row0, out);
+  AppendMove(cursorColumn_, cursorRow_, column0, row0, options_.caps.columnAddress, out);
   cursorColumn_ = column0;
   cursorRow_ = row0;
 }
@@ -228,8 +272,8 @@ std::string Presenter::Update(const Frame& frame) {
   auto cellAt = [&](int row, int col) { return frame.cells[row * kScreenCols + col]; };
   // The erases that reach the row's end, or the screen's, clear beyond the
   // 80 x 25 picture when the terminal is larger: only when it is not.
-  bool rowEndIsScreenEnd = columns_ == kScreenCols;
-  bool screenEndIsPageEnd = rowEndIsScreenEnd && rows_ == kScreenRows;
+  bool rowEndIsScreenEnd = columns_ == kScreenCols && options_.caps.eraseLine;
+  bool screenEndIsPageEnd = columns_ == kScreenCols && rows_ == kScreenRows && options_.caps.eraseDown;
 
   for (int row = 0; row < kScreenRows; ++row) {
     int col = 0;
@@ -273,8 +317,8 @@ std::string Presenter::Update(const Frame& frame) {
         std::string erase = "\x1b[";
         AppendNumber(end - col, erase);
         erase += 'X';
-        std::size_t after = next < kScreenCols ? MoveCost(col, row, next, row) : 0;
-        if (erase.size() + after < static_cast<std::size_t>(end - col)) {
+        std::size_t after = next < kScreenCols ? MoveCost(col, row, next, row, options_.caps.columnAddress) : 0;
+        if (options_.caps.eraseCharacters && erase.size() + after < static_cast<std::size_t>(end - col)) {
           Move(col, row, body);
           SetErasePen(cell, mono, body);
           body += erase;
@@ -300,7 +344,7 @@ std::string Presenter::Update(const Frame& frame) {
       }
       Pen bridged = pen_;
       pen_ = pen;
-      if (bridge.size() <= MoveCost(col, row, next, row)) {
+      if (bridge.size() <= MoveCost(col, row, next, row, options_.caps.columnAddress)) {
         body += bridge;
         pen_ = bridged;
         for (int c = col; c < next; ++c) shown_[row * kScreenCols + c] = cellAt(row, c);

@@ -9,8 +9,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pc.h"
+#include "platform/terminal/capabilities.h"
 
 namespace platform::terminal {
 
@@ -27,6 +29,7 @@ struct PresenterOptions {
   // How the cursor shape is set: DECSCUSR (xterm and most others), the Linux
   // console's own sequence, or not at all.
   enum class CursorShapes { Decscusr, LinuxConsole, None } cursorShapes = CursorShapes::Decscusr;
+  TerminalCapabilities caps;
 };
 
 // A block cursor covers at least half the cell (BlockCursor 0-16); the
@@ -76,6 +79,8 @@ class Presenter {
   void AppendGlyph(std::uint8_t ch, std::string& out) const;
   std::string CursorShapeSequence(bool block) const;
   std::string Notice();
+  // The notice's lines, wrapped to the terminal's width.
+  std::vector<std::string> NoticeLines() const;
 
   PresenterOptions options_;
   std::array<Cell, kScreenCells> shown_{};

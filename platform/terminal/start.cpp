@@ -17,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/terminal.h"
 #include "platform/terminal/backend.h"
+#include "platform/terminal/capabilities.h"
 #include "platform/terminal/session.h"
 
 namespace platform {
@@ -63,6 +64,9 @@ std::uint32_t EscapeDelay() {
 std::uint8_t TerminalStartupMode() {
   std::string term = Env("TERM");
   if (!Env("NO_COLOR").empty() || term.empty() || term == "dumb") return kMonoTextMode;
+  // A terminal whose entry names no colours (vt100) shows none; one without
+  // an entry is taken to have them.
+  if (terminal::CapabilitiesFor(term, !Env("TMUX").empty()).colours == 0) return kMonoTextMode;
   return kColourTextMode;
 }
 
@@ -77,6 +81,7 @@ bool StartTerminal(std::string& error) {
   settings.linuxConsole = OnLinuxConsole();
   settings.escDelayMs = EscapeDelay();
   settings.rxvt = Env("TERM").rfind("rxvt", 0) == 0;
+  settings.caps = terminal::CapabilitiesFor(Env("TERM"), !Env("TMUX").empty());
 
   terminal::SessionOptions session;
   session.mouse = settings.mouse;

@@ -62,6 +62,8 @@ void Emulator::Feed(std::string_view bytes) {
   vterm_screen_flush_damage(screen_);
 }
 
+void Emulator::SetBoldIsBright(bool on) { vterm_state_set_bold_highbright(vterm_obtain_state(vt_), on ? 1 : 0); }
+
 void Emulator::Resize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;

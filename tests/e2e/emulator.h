@@ -21,6 +21,9 @@ class Emulator {
 
   void Feed(std::string_view bytes);
   void Resize(int columns, int rows);
+  // As eight-colour terminals do: bold shows colours 0-7 as their bright
+  // forms 8-15.
+  void SetBoldIsBright(bool on);
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }
 

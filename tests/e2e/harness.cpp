@@ -95,9 +95,10 @@ Program::Program(RunOptions options) : screen_(options.columns, options.rows), l
   std::vector<char*> envp;
   for (auto& s : envStrings) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string path = ProgramPath();
-  std::vector<std::string> args = {path};
+  std::vector<std::string> args = options.wrapper;
+  args.push_back(ProgramPath());
   args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+  std::string path = args.front();
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

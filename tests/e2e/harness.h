@@ -64,6 +64,10 @@ struct RunOptions {
   // Current directory of the program; empty: the test's own.
   std::filesystem::path workDir;
   std::vector<std::string> arguments;
+  // A program that runs rovadod for the test (a terminal multiplexer), with
+  // its arguments; rovadod's path and arguments follow them. Empty: rovadod
+  // itself.
+  std::vector<std::string> wrapper;
   // On top of a small clean environment: PATH, HOME, TERM=xterm-256color,
   // LANG=C.UTF-8. An empty value removes the variable.
   std::map<std::string, std::string> environment;

@@ -248,6 +248,32 @@ TEST_F(SearchTest, TheRealNameIsFoundByItsVisibleLettersOnly) {
   EXPECT_EQ(ScreensShowing("No match found for bob!").size(), 1u);
 }
 
+// The question shows the names as stored: the dialog's markup characters in
+// a name neither highlight, nor break the line, nor centre it.
+TEST_F(SearchTest, TheQuestionShowsNamesWithMarkupCharactersAsTheyAre) {
+  const std::string fiftyBars(50, '|');
+  Open({
+      testsupport::MakePlayer("Tilde|Two", "A~B~C"),
+      testsupport::MakePlayer("Pat", "^Hat"),
+      testsupport::MakePlayer(fiftyBars, "Bart"),
+  });
+  headless::Type("t");
+  headless::Key(Key::Enter);
+  for (int i = 0; i < 3; ++i) headless::Key(Key::Esc);  // no
+  headless::Key(Key::Enter);  // the no-match message
+  editor::SearchByName();
+
+  const auto questions = QuestionsSeen();
+  ASSERT_EQ(questions.size(), 3u);
+  EXPECT_TRUE(AnyLineHas(questions, 0, " A~B~C known as Tilde|Two? ")) << questions[0];
+  EXPECT_TRUE(AnyLineHas(questions, 1, " ^Hat known as Pat? ")) << questions[1];
+  EXPECT_TRUE(AnyLineHas(questions, 2, " Bart known as " + fiftyBars + "? ")) << questions[2];
+  // Not centred: the name's line starts where the question's first line does.
+  const auto screens = ScreensShowing("^Hat");
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(LineWith(screens[0], "^Hat").find("^Hat"), LineWith(screens[0], "Are you").find("Are you"));
+}
+
 TEST_F(SearchTest, EscapeAtThePromptWalksEveryRecordAndReportsTheEmptyText) {
   const auto players = BobPlayers();
   Open(players);

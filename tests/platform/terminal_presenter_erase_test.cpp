@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <random>
 #include <string>
 
 #include "presenter_rig.h"
@@ -15,25 +14,6 @@
 namespace {
 
 using namespace presenter_test;
-
-// Pages like the program's: mostly blanks in a few backgrounds, boxes,
-// words, with the foreground and blink of blanks changing at random.
-void Scribble(std::array<Cell, kScreenCells>& page, std::mt19937& random) {
-  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  int shapes = 1 + pick(6);
-  for (int s = 0; s < shapes; ++s) {
-    int row = pick(kScreenRows), col = pick(kScreenCols);
-    int height = 1 + pick(kScreenRows - row), width = 1 + pick(kScreenCols - col);
-    auto bg = static_cast<std::uint8_t>(pick(3) == 0 ? pick(8) : 0);
-    bool text = pick(2) == 0;
-    for (int r = row; r < row + height; ++r)
-      for (int c = col; c < col + width; ++c) {
-        auto attr = static_cast<std::uint8_t>((bg << 4) | pick(16) | (pick(8) == 0 ? 0x80 : 0));
-        std::uint8_t ch = text && pick(3) != 0 ? static_cast<std::uint8_t>('A' + pick(26)) : (pick(4) == 0 ? 0 : ' ');
-        page[r * kScreenCols + c] = MakeCell(ch, attr);
-      }
-  }
-}
 
 TEST(PresenterEconomies, BlankHeavyPagesAreShownExactlyInEveryTerminalSize) {
   const struct {

@@ -141,6 +141,35 @@ TEST(TerminalPresenter, TerminalSizeChangesRepaintAndTooSmallShowsANotice) {
   rig.ExpectShown("back to 80 x 25");
 }
 
+TEST(TerminalPresenter, TheTooSmallNoticeIsWrappedToTheWidthAndReadsWhole) {
+  const struct {
+    int columns, rows;
+  } sizes[] = {{79, 25}, {60, 20}, {40, 12}, {20, 10}, {20, 6}};
+  for (const auto& size : sizes) {
+    const std::string want = "ROVADOD needs a terminal of at least 80 x 25; this one is " +
+                             std::to_string(size.columns) + " x " + std::to_string(size.rows) +
+                             ". Please make it larger.";
+    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+    Rig rig({}, size.columns, size.rows);
+    rig.Present();
+    // Line by line from the top, each within the width (the emulator's
+    // rows are no wider), the words in order with nothing lost.
+    std::string read;
+    int lines = 0, last = 0;
+    for (int row = 1; row <= size.rows; ++row) {
+      std::string line = rig.term.RowText(row);
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (line.empty()) continue;
+      read += (read.empty() ? "" : " ") + line;
+      ++lines;
+      last = row;
+    }
+    EXPECT_EQ(read, want);
+    EXPECT_EQ(last, lines) << "a gap between the lines";
+    EXPECT_GT(lines, 1);
+  }
+}
+
 TEST(TerminalPresenter, MonochromeAttributes) {
   Rig rig;
   rig.mono = true;

@@ -39,6 +39,9 @@ TEST(TerminalStart, MonochromeWhenNoColorIsSetOrTheTerminalHasNoColours) {
       {"dumb", std::nullopt, platform::kMonoTextMode},
       {std::nullopt, std::nullopt, platform::kMonoTextMode},
       {"", std::nullopt, platform::kMonoTextMode},
+      // An entry without colours; a name without an entry is taken to have them.
+      {"vt100", std::nullopt, platform::kMonoTextMode},
+      {"no-such-terminal-anywhere", std::nullopt, platform::kColourTextMode},
   };
   for (const auto& c : cases) {
     EnvVar term("TERM", c.term);

@@ -61,12 +61,18 @@ void ScrollUp(const Area& a) {
   }
 }
 
+// A scan line as the BIOS holds it, in five bits: the hiding bit reads as
+// line 0 (a hidden cursor as shape 0, 0), and the block cursor keeps its
+// end line 16, which four bits would turn into a hidden cursor.
+std::uint8_t ScanLine(std::uint8_t line) { return line & 0x1F; }
+
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // The write itself: characters from (x, y) of the area, the rest of a line
-// past the right edge dropped, CR and LF ending a line.
+// past the right edge dropped, CR and LF ending a line unless they are
+// shown as glyphs.
 void PutText(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std::string& s,
-             bool charsOnly) {
+             bool charsOnly, bool lineEnds = true) {
   Area a{};
   if (s.empty() || !WriteArea(a)) return;
   if (x < 1 || y < 1 || x > a.Width() || y > a.Height()) return;
@@ -80,7 +86,7 @@ void PutText(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std::strin
   int row = a.y1 + y - 1;
   for (std::size_t i = 0; i < s.size();) {
     char c = s[i];
-    if (!IsLineEnd(c)) {
+    if (!lineEnds || !IsLineEnd(c)) {
       if (column <= a.x2) put(column, row, c);
       ++column;
       ++i;
@@ -102,7 +108,7 @@ void PutText(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std::strin
 // Keeps the mouse pointer off the cells being written: it is hidden only
 // when the write passes under it.
 void WriteProtected(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std::string& s,
-                    bool charsOnly) {
+                    bool charsOnly, bool lineEnds = true) {
   bool hide = false;
   if (OnPhysicalScreen() && MouseShown && !s.empty()) {
     int dx = Target.ViewportOn ? Target.ViewX1 - 1 : 0;
@@ -110,7 +116,7 @@ void WriteProtected(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std
     int x1 = x + dx, y1 = y + dy;
     int x2 = x1 + static_cast<int>(s.size());
     int y2 = y1;
-    if (s.find_first_of("\r\n") != std::string::npos) {
+    if (lineEnds && s.find_first_of("\r\n") != std::string::npos) {
       // A line end can reach every row below and scroll the whole area.
       x1 = dx + 1;
       x2 = 255;
@@ -121,7 +127,7 @@ void WriteProtected(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std
     hide = MouseInArea(b(x1), b(y1), b(x2), b(y2));
   }
   if (hide) ShowMouse(false);
-  PutText(x, y, attr, s, charsOnly);
+  PutText(x, y, attr, s, charsOnly, lineEnds);
   if (hide) ShowMouse(true);
 }
 
@@ -180,8 +186,8 @@ void InitScreen() {
   ScreenSlots[0] = std::make_unique<ScreenDescriptor>();
   gSavedMode = platform::console::StartupMode();
   SelectSlot(0);
-  gSavedCursorStart = platform::CursorStartLine() & 0x0F;
-  gSavedCursorEnd = platform::CursorEndLine() & 0x0F;
+  gSavedCursorStart = ScanLine(platform::CursorStartLine());
+  gSavedCursorEnd = ScanLine(platform::CursorEndLine());
   ScreenDescriptor& screen = *ScreenSlots[0];
   screen.Buffer = VideoBuffer;
   screen.Cols = 80;
@@ -252,6 +258,11 @@ void WriteAt(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std::strin
 
 void WriteChars(std::uint8_t x, std::uint8_t y, const std::string& s) {
   WriteProtected(std::max<std::uint8_t>(x, 1), std::max<std::uint8_t>(y, 1), 0, s, true);
+}
+
+void WriteGlyphs(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std::string& s) {
+  if (x == 0 || y == 0 || attr == 0) return;
+  WriteProtected(x, y, attr, s, false, false);
 }
 
 void WriteCentred(std::uint8_t y, std::uint8_t attr, const std::string& s) {
@@ -398,8 +409,8 @@ void GetCursorInfo(std::uint8_t& x, std::uint8_t& y, std::uint8_t& start, std::u
   if (Target.TargetIsPhysical) {
     x = static_cast<std::uint8_t>(platform::CursorColumn0() + 1);
     y = static_cast<std::uint8_t>(platform::CursorRow0() + 1);
-    start = platform::CursorStartLine() & 0x0F;
-    end = platform::CursorEndLine() & 0x0F;
+    start = ScanLine(platform::CursorStartLine());
+    end = ScanLine(platform::CursorEndLine());
     return;
   }
   if (const ScreenDescriptor* d = Target.TargetSlot) {

@@ -83,6 +83,9 @@ void SelectWindowTarget(WindowRec& window);
 // x 0 centres, y 0 centres vertically, attr 0 keeps the attributes there.
 void WriteAt(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std::string& s);
 void WriteChars(std::uint8_t x, std::uint8_t y, const std::string& s);
+// Every byte as its glyph, CR and LF too (text that is shown as stored);
+// x and y at least 1, attr not 0.
+void WriteGlyphs(std::uint8_t x, std::uint8_t y, std::uint8_t attr, const std::string& s);
 void WriteCentred(std::uint8_t y, std::uint8_t attr, const std::string& s);
 void WriteMiddle(std::uint8_t x, std::uint8_t attr, const std::string& s);
 void WriteRight(std::uint8_t xRight, std::uint8_t y, std::uint8_t attr, const std::string& s);

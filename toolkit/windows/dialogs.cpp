@@ -1,5 +1,6 @@
 #include "toolkit/windows/dialogs.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -46,7 +47,6 @@ void DialogDefaults() {
 namespace {
 
 constexpr std::size_t kLabelCapacity = 20;
-constexpr char kCentreMark = '^';
 // What an empty first label stands for.
 constexpr char kPlainOKLabel[] = "  ~O~K  ";
 
@@ -75,15 +75,32 @@ std::size_t VisibleLength(const std::string& s) {
   return RemoveChars(s, 'A', HotKeyMarker).size();
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == LineBreakChar)
-      lines.emplace_back();
+// A line as WriteHot writes markup: runs between highlight switches, each
+// after the one before; literal characters go on the run they stand in and
+// are written as their glyphs.
+void WriteLine(int column, std::uint8_t row, const DialogText::Line& line) {
+  bool hot = false;
+  std::size_t i = line.Centred() ? 1 : 0;
+  while (i < line.chars.size() && column <= 255) {
+    if (line.IsMarkup(i, HotKeyMarker)) {
+      hot = !hot;
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < line.chars.size() && line.literal[end] == line.literal[i] &&
+           !line.IsMarkup(end, HotKeyMarker))
+      ++end;
+    std::string run = line.chars.substr(i, end - i);
+    std::uint8_t attr = ColorScheme[hot ? kHighlightEntry : kTextEntry];
+    auto x = static_cast<std::uint8_t>(column);
+    if (line.literal[i])
+      WriteGlyphs(x, row, attr, run);
     else
-      lines.back().push_back(c);
+      WriteAt(x, row, attr, run);
+    column += static_cast<int>(run.size());
+    i = end;
   }
-  return lines;
 }
 
 // Gives the heap reserve back however the dialog ends.
@@ -243,9 +260,18 @@ std::uint8_t ButtonDialog(const std::string& title, const std::string& text,
                           const std::string& label3, std::uint16_t key1, std::uint16_t key2,
                           std::uint16_t key3, std::uint8_t defaultButton,
                           std::uint8_t escResult) {
+  return ButtonDialog(title, DialogText(text), label1, label2, label3, key1, key2, key3,
+                      defaultButton, escResult);
+}
+
+std::uint8_t ButtonDialog(const std::string& title, const DialogText& text,
+                          const std::string& label1, const std::string& label2,
+                          const std::string& label3, std::uint16_t key1, std::uint16_t key2,
+                          std::uint16_t key3, std::uint8_t defaultButton,
+                          std::uint8_t escResult) {
   ReserveSuspended reserve;
   std::string shownTitle = title.substr(0, kMaxString);
-  std::string shownText = text.substr(0, kMaxString);
+  std::vector<DialogText::Line> lines = text.Cut(kMaxString).Lines();
 
   std::vector<Button> buttons;
   buttons.push_back({label1.empty() ? kPlainOKLabel : label1.substr(0, kLabelCapacity), key1});
@@ -256,15 +282,18 @@ std::uint8_t ButtonDialog(const std::string& title, const std::string& text,
 
   int columns = ScreenCols;
   int rows = ScreenRows;
-  int width = LongestLine(shownText);
+  int width = 0;
+  for (const DialogText::Line& line : lines)
+    width = std::max(width, static_cast<int>(line.VisibleLength()));
   if (static_cast<int>(shownTitle.size()) > width) width = static_cast<int>(shownTitle.size());
   int bar = 0;
   for (const Button& b : buttons) bar += static_cast<int>(VisibleLength(b.label));
   bar += 5 * (static_cast<int>(buttons.size()) - 1);
   if (bar > width) width = bar;
-  if (width + 8 > columns) width = columns - 8;
-  int height = LineCount(shownText);
-  if (height + 5 > rows) height = rows - 5;
+  // The window is width + 9 by height + 6: limited so, it stays on the screen.
+  if (width + 9 > columns) width = columns - 9;
+  int height = static_cast<int>(lines.size());
+  if (height + 6 > rows) height = rows - 6;
 
   int x1 = (columns - width - 8) / 2 + 1;
   int x2 = x1 + width + 8;
@@ -297,19 +326,16 @@ std::uint8_t ButtonDialog(const std::string& title, const std::string& text,
 
   const WindowRec& rec = *FindWindow(window);
   int interiorWidth = rec.Interior.X2 - rec.Interior.X1 + 1;
-  std::vector<std::string> lines = SplitLines(shownText);
-  for (int i = 1; i <= height && i <= static_cast<int>(lines.size()); ++i) {
-    const std::string& line = lines[i - 1];
+  for (int i = 1; i <= height; ++i) {
+    const DialogText::Line& line = lines[i - 1];
     auto row = static_cast<std::uint8_t>(i + 1);
-    if (!line.empty() && line[0] == kCentreMark) {
-      std::string centred = line.substr(1);
-      int visible = static_cast<int>(VisibleLength(centred));
-      int column = visible > interiorWidth ? 1 : (interiorWidth - visible) / 2 + 1;
-      WriteHot(static_cast<std::uint8_t>(column), row, ColorScheme[kHighlightEntry],
-               ColorScheme[kTextEntry], centred);
-    } else {
-      WriteHot(4, row, ColorScheme[kHighlightEntry], ColorScheme[kTextEntry], line);
+    int column = 4;
+    if (line.Centred()) {
+      // The mark is not shown but still counted in the window's width.
+      int visible = static_cast<int>(line.VisibleLength()) - 1;
+      column = visible > interiorWidth ? 1 : (interiorWidth - visible) / 2 + 1;
     }
+    WriteLine(column, row, line);
   }
 
   int selected = defaultButton >= 1 && defaultButton <= buttons.size() ? defaultButton : 1;
@@ -338,10 +364,18 @@ std::uint8_t ButtonDialog(const std::string& title, const std::string& text,
 }
 
 void MessageBox(const std::string& title, const std::string& text) {
+  MessageBox(title, DialogText(text));
+}
+
+void MessageBox(const std::string& title, const DialogText& text) {
   ButtonDialog(title, text, OKButtonText, "", "", OKButtonKey, 0, 0, 1, 1);
 }
 
 std::uint8_t AskYesNo(const std::string& title, const std::string& text) {
+  return AskYesNo(title, DialogText(text));
+}
+
+std::uint8_t AskYesNo(const std::string& title, const DialogText& text) {
   return ButtonDialog(title, text, YesButtonText, NoButtonText, "", YesButtonKey, NoButtonKey, 0,
                       1, 2);
 }

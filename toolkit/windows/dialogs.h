@@ -1,10 +1,13 @@
 // The modal button dialog and the two dialogs built on it: a titled message
 // with an OK button and a titled question with Yes and No. Texts use "|" to
-// end a line, "~" to highlight, and a leading "^" to centre a line.
+// end a line, "~" to highlight, and a leading "^" to centre a line; a
+// DialogText can hold parts shown as they are.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "toolkit/windows/dialog_text.h"
 
 namespace toolkit {
 
@@ -33,9 +36,18 @@ std::uint8_t ButtonDialog(const std::string& title, const std::string& text,
                           std::uint16_t key3, std::uint8_t defaultButton,
                           std::uint8_t escResult);
 
+// The same with a text of markup and literal parts.
+std::uint8_t ButtonDialog(const std::string& title, const DialogText& text,
+                          const std::string& label1, const std::string& label2,
+                          const std::string& label3, std::uint16_t key1, std::uint16_t key2,
+                          std::uint16_t key3, std::uint8_t defaultButton,
+                          std::uint8_t escResult);
+
 // Returns on Enter, Esc, Alt+O or a click on OK.
 void MessageBox(const std::string& title, const std::string& text);
+void MessageBox(const std::string& title, const DialogText& text);
 // 1 for Yes, 2 for No (also Esc).
 std::uint8_t AskYesNo(const std::string& title, const std::string& text);
+std::uint8_t AskYesNo(const std::string& title, const DialogText& text);
 
 }  // namespace toolkit

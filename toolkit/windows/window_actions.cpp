@@ -413,12 +413,13 @@ void ZoomWindow() {
   w.Buffer.clear();
   if (zoomed) {
     const SignedRect& s = w.SavedExtent;
-    if (s.X1 != 0)
+    if (w.HasSavedExtent)
       SetExtent(w, s.X1, s.Y1, s.X2, s.Y2);
     else
       SetExtent(w, w.X, w.Y, w.X + w.Width - 1, w.Y + w.Height - 1);
   } else {
     w.SavedExtent = ExtentOf(w);
+    w.HasSavedExtent = true;
     SetExtent(w, b.X1, b.Y1 + ReservedTop, b.X2, b.Y2 - ReservedBottom);
   }
   SelectTopWindow();
@@ -472,7 +473,10 @@ void StretchWindow(bool byMouse, std::uint8_t x, std::uint8_t y) {
   SetExtent(w, outline.x1, outline.y1, outline.x2, outline.y2);
   bool zoomed = ExtentEquals(w, w.Bounds);
   SetBit(w.Flags, WindowRec::Zoomed, zoomed);
-  if (zoomed) w.SavedExtent = before;
+  if (zoomed) {
+    w.SavedExtent = before;
+    w.HasSavedExtent = true;
+  }
   SelectTopWindow();
   PaintWindow(w.Number);
   ViewportOff(wasOff);

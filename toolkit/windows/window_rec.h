@@ -60,8 +60,10 @@ struct WindowRec {
   std::uint8_t CursorY = 1;
   std::uint8_t CursorStart = 0;
   std::uint8_t CursorEnd = 0;
-  // Screen extent before a zoom; X1 = 0 when none is saved.
+  // Screen extent before a zoom, when HasSavedExtent. A flag of its own: a
+  // window moved to column 0 saves a left edge of 0.
   SignedRect SavedExtent;
+  bool HasSavedExtent = false;
   bool Painted = false;  // set by the first paint
 
   std::uint8_t& Colour(std::uint8_t slot) { return Colours[slot - 4]; }

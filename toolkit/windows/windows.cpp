@@ -178,6 +178,7 @@ std::uint16_t CreateWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, st
   rec->MinWidth = DefaultMinWidth;
   rec->MinHeight = DefaultMinHeight;
   rec->SavedExtent = SignedRect{};
+  rec->HasSavedExtent = false;
   rec->OnResize = NoResize;
   rec->Title.clear();
   rec->Painted = false;

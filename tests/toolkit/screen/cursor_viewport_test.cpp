@@ -297,15 +297,21 @@ TEST(VideoState, RestoreVideoStatePutsBackTheModeAndTheCursorShape) {
 }
 
 TEST(VideoState, TheShapeSavedAtStartUpIsTheOneRestored) {
-  headless::Start();
-  platform::SetCursorShape(6, 7);
-  DetectVideo();
-  SetColorScheme();
-  InitScreen();
-  BlockCursor();
-  RestoreVideoState();
-  EXPECT_EQ(platform::CursorStartLine(), 6);
-  EXPECT_EQ(platform::CursorEndLine(), 7);
+  // A block (0-16) among them: its end line does not fit in four bits.
+  const std::uint8_t shapes[][2] = {{6, 7}, {0, 16}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape[0]) + "-" + std::to_string(shape[1]));
+    headless::Start();
+    platform::SetCursorShape(shape[0], shape[1]);
+    DetectVideo();
+    SetColorScheme();
+    InitScreen();
+    NormalCursor();
+    RestoreVideoState();
+    EXPECT_EQ(platform::CursorStartLine(), shape[0]);
+    EXPECT_EQ(platform::CursorEndLine(), shape[1]);
+    EXPECT_TRUE(headless::CursorVisible());
+  }
 }
 
 }  // namespace

@@ -86,6 +86,30 @@ TEST_F(VirtualScreenTest, AHiddenCursorStaysHiddenAcrossSaveAndRestore) {
   EXPECT_FALSE(headless::CursorVisible());
 }
 
+// The shape comes back whole: the block cursor ends on line 16, which four
+// bits cannot hold.
+TEST_F(VirtualScreenTest, EveryCursorShapeComesBackAsItWasSaved) {
+  const struct {
+    const char* name;
+    void (*set)();
+    std::uint8_t start, end;
+  } shapes[] = {
+      {"block", [] { BlockCursor(); }, 0, 16},
+      {"normal", [] { NormalCursor(); }, 13, 14},
+      {"from line 2 to line 15", [] { SetCursorShape(2, 15); }, 2, 15},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    shape.set();
+    SaveScreen(2);
+    HideCursor();
+    RestoreScreen(2);
+    EXPECT_EQ(platform::CursorStartLine(), shape.start);
+    EXPECT_EQ(platform::CursorEndLine(), shape.end);
+    EXPECT_TRUE(headless::CursorVisible());
+  }
+}
+
 TEST_F(VirtualScreenTest, SavingShowsAShownPointerAgainAfterTheCopy) {
   ShowMouse(true);
   SaveScreen(7);

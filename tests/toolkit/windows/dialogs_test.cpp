@@ -237,6 +237,28 @@ TEST_F(Dialogs, TextMarkupLinesCentringAndHighlight) {
   EXPECT_EQ(TextOf(p, 14, 32, 50), "   Last line here  ");
 }
 
+TEST_F(Dialogs, LiteralPartsShowEveryCharacterAsItIsAndMarkupStaysForTheRest) {
+  Marker();
+  headless::Key(Key::Enter);
+  MessageBox("", DialogText("~Fixed~ text:|").Literal("a~b|c\r\n").Markup("|^~end~"));
+  ASSERT_EQ(Snapshots().size(), 1u);
+  const Page& p = Snapshots()[0];
+  // Three lines, the widest the first (11): 20 x 9 at columns 31-50, rows
+  // 9-17; the interior is columns 33-48 from row 10.
+  EXPECT_EQ(CharOf(p, 32, 9), 0xDA);
+  EXPECT_EQ(CharOf(p, 49, 17), 0xD9);
+  EXPECT_EQ(TextOf(p, 11, 36, 46), "Fixed text:");
+  EXPECT_EQ(AttrOf(p, 36, 11), ColorScheme[20]);
+  EXPECT_EQ(AttrOf(p, 42, 11), ColorScheme[19]);
+  // The literal line: its tilde, bar, CR and LF are shown, none acts.
+  EXPECT_EQ(TextOf(p, 12, 36, 42), "a~b|c\r\n");
+  for (int column = 36; column <= 42; ++column) EXPECT_EQ(AttrOf(p, column, 12), ColorScheme[19]) << column;
+  EXPECT_EQ(TextOf(p, 12, 43, 48), std::string(6, ' '));
+  // The markup after it still centres and highlights: (16 - 3) div 2 + 1.
+  EXPECT_EQ(TextOf(p, 13, 33, 48), "      end       ");
+  EXPECT_EQ(AttrOf(p, 39, 13), ColorScheme[20]);
+}
+
 TEST_F(Dialogs, AWideTitleSizesTheWindowAndIsCut) {
   Marker();
   headless::Key(Key::Enter);
@@ -259,16 +281,18 @@ TEST_F(Dialogs, OversizedTextIsCutToTheScreen) {
   MessageBox("Big", text);
   ASSERT_EQ(Snapshots().size(), 1u);
   const Page& p = Snapshots()[0];
-  // W is held to 72 and H to 20: the window is 81 x 26 from column 1, row 1,
-  // so its right edge and bottom row lie just off the screen, and the text
-  // is cut at the interior's edge.
+  // W is held to 71 and H to 19: the window is 80 x 25, the whole screen,
+  // its frame all on it, and the text is cut at the interior's edge.
   EXPECT_EQ(CharOf(p, 2, 1), 0xDA);
-  EXPECT_EQ(CharOf(p, 80, 1), 0xBF);
-  EXPECT_EQ(CharOf(p, 79, 3), 'w');
-  EXPECT_EQ(CharOf(p, 80, 3), 0xB3);
-  EXPECT_EQ(TextOf(p, 22, 6, 9), "line");  // line 20, the last shown
-  EXPECT_EQ(TextOf(p, 23, 6, 9), "    ");
-  EXPECT_EQ(TextOf(p, 24, 38, 45), "   OK   ");
+  EXPECT_EQ(CharOf(p, 79, 1), 0xBF);
+  EXPECT_EQ(CharOf(p, 2, 25), 0xC0);
+  EXPECT_EQ(CharOf(p, 79, 25), 0xD9);
+  EXPECT_EQ(AttrOf(p, 80, 25), ColorScheme[15]);  // the light edge, not what was under it
+  EXPECT_EQ(CharOf(p, 78, 3), 'w');
+  EXPECT_EQ(CharOf(p, 79, 3), 0xB3);
+  EXPECT_EQ(TextOf(p, 21, 6, 9), "line");  // line 19, the last shown
+  EXPECT_EQ(TextOf(p, 22, 6, 9), "    ");
+  EXPECT_EQ(TextOf(p, 23, 37, 44), "   OK   ");
 }
 
 TEST_F(Dialogs, ClickOnAButtonAndReleaseOnOrOff) {

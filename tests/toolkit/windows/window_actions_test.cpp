@@ -214,6 +214,27 @@ TEST_F(WindowActions, ZoomToTheBoundsAndBack) {
   EXPECT_TRUE(w.Flag(WindowRec::Zoomed));
 }
 
+// A left edge of 0 or less is a place like any other to come back to.
+TEST_F(WindowActions, UnzoomingGoesBackToAWindowMovedPartlyOffTheLeftEdge) {
+  for (int lefts : {1, 6}) {
+    SCOPED_TRACE(std::to_string(lefts) + " steps left");
+    WindowRec& w = Open(1, 5, 30, 10, 4);
+    for (int i = 0; i < lefts; ++i) headless::Key(Key::Left);
+    headless::Key(Key::Enter);
+    EXPECT_EQ(Handle(MoveKey), kWindowMoved);
+    ASSERT_EQ(w.X, 1 - lefts);
+    Handle(ZoomKey);
+    ASSERT_EQ(w.Width, 80);
+    Handle(ZoomKey);
+    EXPECT_FALSE(w.Flag(WindowRec::Zoomed));
+    EXPECT_EQ(w.X, 1 - lefts);
+    EXPECT_EQ(w.Y, 5);
+    EXPECT_EQ(w.Width, 30);
+    EXPECT_EQ(w.Height, 10);
+    CloseWindow(w.Number);
+  }
+}
+
 TEST_F(WindowActions, ZoomNeedsMemoryForTheLargerBuffer) {
   WindowRec& w = Open(10, 5, 30, 10, 4);
   // (80 x 25 - 30 x 10) x 2 = 3,400 bytes more; 3,399 are free.
