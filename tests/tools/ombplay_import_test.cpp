@@ -101,6 +101,39 @@ TEST_F(Import, AnEditedSheetChangesExactlyItsEditedCells) {
   EXPECT_EQ(Database(), expected);
 }
 
+TEST(ImportCsv, RowsCellsAndTheLinesTheyStartOn) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<ombplay::CsvRow> rows;  // empty with `problem` when refused
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {"line ends of every kind and an empty last cell", "a,b\r\n1,\n2,x\r3,y",
+       {{1, {"a", "b"}}, {2, {"1", ""}}, {3, {"2", "x"}}, {4, {"3", "y"}}}, ""},
+      {"quotes doubled, commas and a line end inside quotes", "\"x,\"\"y\"\"\",\"two\r\nlines\"\n9,8\n",
+       {{1, {"x,\"y\"", "two\r\nlines"}}, {3, {"9", "8"}}}, ""},
+      {"empty lines skipped, a byte order mark dropped", "\xEF\xBB\xBFrecord\n\n\r\n7\n", {{1, {"record"}}, {4, {"7"}}},
+       ""},
+      {"an empty quoted cell", "\"\",a\n", {{1, {"", "a"}}}, ""},
+      {"text after a closing quote", "a\n\"b\"c,d\n", {}, "line 2: text after a closing quote"},
+      {"a quote inside a plain cell", "a\nb\"c\n", {}, "line 2: a quote inside a field that is not quoted"},
+      {"a quote never closed", "a\n\"b,\nc\n", {}, "line 2: a quoted field is not closed"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ombplay::CsvRow> rows;
+    std::string problem;
+    EXPECT_EQ(ombplay::ParseCsv(c.text, rows, problem), c.problem.empty()) << c.what;
+    EXPECT_EQ(problem, c.problem) << c.what;
+    if (!c.problem.empty()) continue;
+    ASSERT_EQ(rows.size(), c.rows.size()) << c.what;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].line, c.rows[i].line) << c.what << " row " << i;
+      EXPECT_EQ(rows[i].cells, c.rows[i].cells) << c.what << " row " << i;
+    }
+  }
+}
+
 // ---- Another program writing while the import runs ---------------------------
 
 constexpr std::uint32_t kRecords = 300;
