@@ -192,8 +192,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
         output.out += line + "\n";
       fields += row.changes.fields.size();
     }
-    output.out += "ombplay: dry run: " + std::to_string(fields) + " field" + (fields == 1 ? "" : "s") + " in " +
-                  std::to_string(plan.size()) + " record" + (plan.size() == 1 ? "" : "s") + " of " + where +
+    output.out += "ombplay: dry run: " + Counted(fields, "field") + " in " + Counted(plan.size(), "record") + " of " + where +
                   " would change; nothing written\n";
     return kExitOk;
   }
@@ -208,8 +207,8 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
                                             : "DOS error " + std::to_string(visit.error) + ": " +
                                                   SafeMessageText(visit.message);
       output.err += "ombplay: cannot write record " + std::to_string(row.record) + " of " +
-                    SafeMessageText(databaseName) + " (" + why + "); " + std::to_string(records) +
-                    " record" + (records == 1 ? " was" : "s were") + " changed before it, the rest not\n";
+                    SafeMessageText(databaseName) + " (" + why + "); " + Counted(records, "record") +
+                    (records == 1 ? " was" : " were") + " changed before it, the rest not\n";
       output.err += log.FailureNote();
       return kExitFile;
     }
@@ -220,8 +219,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
     fields += lines.size();
     if (options.afterRecord) options.afterRecord(row.record);
   }
-  output.out += "ombplay: changed " + std::to_string(fields) + " field" + (fields == 1 ? "" : "s") + " in " +
-                std::to_string(records) + " record" + (records == 1 ? "" : "s") + " of " + where + "\n";
+  output.out += "ombplay: changed " + Counted(fields, "field") + " in " + Counted(records, "record") + " of " + where + "\n";
   output.err += log.FailureNote();
   return kExitOk;
 }

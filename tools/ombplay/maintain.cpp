@@ -55,10 +55,6 @@ std::uint32_t RecordArgument(const std::string& text) {
   return n;
 }
 
-std::string Plural(std::size_t n, const char* word) {
-  return display::ThousandsText(static_cast<std::int32_t>(n)) + " " + word + (n == 1 ? "" : "s");
-}
-
 int FileError(Output& output, const std::string& what, const std::string& name, int error,
               const std::string& message) {
   output.err += "ombplay: cannot " + what + " " + SafeMessageText(name) + " (DOS error " + std::to_string(error) +
@@ -68,7 +64,7 @@ int FileError(Output& output, const std::string& what, const std::string& name, 
 
 int PastEnd(Output& output, const std::string& name, std::uint32_t record, std::uint32_t records) {
   output.err += "ombplay: record " + std::to_string(record) + " is past the end: " + SafeMessageText(name) +
-                " holds " + Plural(records, "record") + "; nothing written\n";
+                " holds " + Counted(records, "record") + "; nothing written\n";
   return kExitUsage;
 }
 
@@ -120,7 +116,7 @@ int SetCommand(const std::vector<std::string>& arguments, Output& output, Enviro
   std::vector<std::string> lines = ChangeLines(record, visit.stored, visit.written, environment.utf8);
   for (const std::string& line : lines) output.out += line + "\n";
   output.out += "ombplay: record " + std::to_string(record) + " of " + HostName(name) + ": " +
-                (lines.empty() ? "already as given, nothing written" : Plural(lines.size(), "field") + " changed") +
+                (lines.empty() ? "already as given, nothing written" : Counted(lines.size(), "field") + " changed") +
                 "\n";
   LogNote(output, log);
   return kExitOk;
@@ -149,7 +145,7 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
     if (visit.error) {
       output.err += "ombplay: cannot reset record " + std::to_string(record) + " of " + SafeMessageText(name) +
                     " (DOS error " + std::to_string(visit.error) + "): " + SafeMessageText(visit.message) + "; " +
-                    Plural(changedRecords, "record") + " reset before it\n";
+                    Counted(changedRecords, "record") + " reset before it\n";
       LogNote(output, log);
       return kExitFile;
     }
@@ -166,8 +162,8 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
     }
     if (!all) break;
   }
-  output.out += "ombplay: reset " + Plural(changedFields, "field") + " in " + std::to_string(changedRecords) +
-                " of " + Plural(looked, "record") + " looked at in " + HostName(name) + "\n";
+  output.out += "ombplay: reset " + Counted(changedFields, "field") + " in " + display::ThousandsText(static_cast<std::int32_t>(changedRecords)) +
+                " of " + Counted(looked, "record") + " looked at in " + HostName(name) + "\n";
   LogNote(output, log);
   return kExitOk;
 }
@@ -189,8 +185,8 @@ int BackupCommand(const std::vector<std::string>& arguments, Output& output) {
   if (args->operands.size() != 2) return UsageError(output, "backup needs a file and a new file to copy it to");
   BackupResult result = BackupDatabase(args->operands[0], args->operands[1]);
   if (result.error) return FileError(output, "back up", args->operands[0], result.error, result.message);
-  output.out += "ombplay: copied " + Plural(result.records, "record") +
-                (result.trailingBytes ? " and the " + Plural(result.trailingBytes, "byte") + " after them" : "") +
+  output.out += "ombplay: copied " + Counted(result.records, "record") +
+                (result.trailingBytes ? " and the " + Counted(result.trailingBytes, "byte") + " after them" : "") +
                 " from " + SafeMessageText(result.hostPath) + " to " + SafeMessageText(result.destinationPath) +
                 "\n";
   return kExitOk;

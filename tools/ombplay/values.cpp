@@ -149,4 +149,8 @@ std::vector<std::string> ChangeLines(std::uint32_t number, const editor::PlayerR
   return lines;
 }
 
+std::string Counted(std::size_t n, const char* word) {
+  return display::ThousandsText(static_cast<std::int32_t>(n)) + " " + word + (n == 1 ? "" : "s");
+}
+
 }  // namespace ombplay

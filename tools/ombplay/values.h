@@ -39,4 +39,8 @@ void ApplyEdits(const Edits& edits, editor::PlayerRecord& record);
 std::vector<std::string> ChangeLines(std::uint32_t number, const editor::PlayerRecord& before,
                                      const editor::PlayerRecord& after, bool utf8);
 
+// "1 record", "65,535 records": counts in summaries, with thousands
+// separators as the editor shows numbers.
+std::string Counted(std::size_t n, const char* word);
+
 }  // namespace ombplay
