@@ -6,6 +6,7 @@
 #include "display/markup.h"
 #include "display/utils.h"
 #include "editor/database.h"
+#include "editor/reset_rules.h"
 #include "editor/screen.h"
 #include "editor/state.h"
 #include "editor/store.h"
@@ -17,25 +18,10 @@ namespace editor {
 namespace {
 
 constexpr std::uint16_t kNoticeMs = 3000;
-constexpr std::uint8_t kHighestPlayerNumber = 160;
 constexpr std::uint8_t kSearchCapacity = 50;
 constexpr std::uint8_t kYes = 1;
 
 void Advise(const std::string& text) { toolkit::MessageBox("Advisory:", text); }
-
-// Negative values come only from the add-on's own writes; they get their
-// own message so the operator learns the file held them.
-template <typename Stat>
-void ResetStat(Stat& stat, const char* negativeText, const char* positiveText) {
-  if (stat < 0) {
-    stat = 0;
-    Advise(negativeText);
-  }
-  if (stat > 0) {
-    stat = 0;
-    Advise(positiveText);
-  }
-}
 
 // The game name is matched as stored, its colour codes included; the real
 // name by its visible letters only.
@@ -66,22 +52,7 @@ StoreOutcome ResetPlayerStats() {
   // changed it since the screen showed it, also during the notice.
   const PlayerRecord shown = CurrentPlayer;
   LoadCurrentRecord();
-  PlayerRecord& p = CurrentPlayer;
-  if (p.PlayerNumber > kHighestPlayerNumber) {
-    p.PlayerNumber = kHighestPlayerNumber;
-    Advise(" Resetting KESH Player # field to 160.");
-  }
-  if (p.VisitsToday > 0) {
-    p.VisitsToday = 0;
-    Advise(" Resetting the Visits Today field to Zero.");
-  }
-  ResetStat(p.KidsSold, " Reset negative Kids Sold field to Zero.", " Resetting the Kids Sold field to Zero.");
-  ResetStat(p.Gems, " Reset negative Gems field to Zero.", " Resetting the Gems field to Zero.");
-  ResetStat(p.Defense, " Reset negative Defense Points field to Zero.",
-            " Resetting the Defense Points field to Zero.");
-  ResetStat(p.Strength, " Reset negative Strength Points field to Zero.",
-            " Resetting the Strength Points field to Zero.");
-  ResetStat(p.Gold, " Reset negative Gold field to Zero.", " Resetting the Gold field to Zero.");
+  ApplyResetRules(CurrentPlayer, Advise);
   return StoreCurrentPlayer(shown);
 }
 

@@ -22,6 +22,7 @@ constexpr int kPathNotFound = 3;
 constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
 constexpr int kNoMoreFiles = 18;
+constexpr int kFileExists = 80;
 constexpr int kReadError = 100;
 constexpr int kWriteError = 101;
 constexpr int kFileNotOpen = 103;
@@ -130,6 +131,12 @@ int CloseTextFile(TextFile& file);
 // Appends the text to the file, created when missing, in one write; 0, or
 // the failure (3, 5, 101) as a result only, as DeleteFile reports.
 int AppendText(const std::string& name, const std::string& text);
+
+// Creates the file, which must not exist yet (80 when any entry of that name
+// does), and writes the bytes, flushed to the disk; 0, or the failure (3, 5,
+// 80, 101) as a result only. A file that could not be written whole is
+// removed again.
+int WriteNewFile(const std::string& name, const std::string& bytes);
 
 // ---- Results -------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // ombplay: shows a player database as a table, CSV or JSON, and writes the
 // sample database, without opening the editor.
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <langinfo.h>
 #include <string>
@@ -26,6 +27,9 @@ bool WriteAll(std::FILE* stream, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails as a full disk does instead of
+  // ending the tool halfway through a copy or a log line.
+  std::signal(SIGXFSZ, SIG_IGN);
   ombplay::StartHostMachine();
   ombplay::Output output;
   ombplay::Environment environment;

@@ -5,6 +5,7 @@
 
 #include "editor/state.h"
 #include "tools/ombplay/formats.h"
+#include "tools/ombplay/maintain.h"
 #include "tools/ombplay/reader.h"
 #include "tools/ombplay/sample.h"
 #include "tools/ombplay/text.h"
@@ -91,6 +92,10 @@ int Sample(const std::vector<std::string>& arguments, Output& output) {
 std::string OmbplayUsage() {
   return "Usage: ombplay dump [--table | --csv | --json] [FILE]\n"
          "       ombplay sample N FILE\n"
+         "       ombplay set [--no-log] FILE RECORD FIELD=VALUE [FIELD=VALUE ...]\n"
+         "       ombplay reset [--no-log] FILE RECORD|all\n"
+         "       ombplay import [--dry-run] [--no-log] FILE CSV\n"
+         "       ombplay backup FILE DEST\n"
          "       ombplay --help | --version\n";
 }
 
@@ -100,7 +105,8 @@ int RunCommand(const std::vector<std::string>& arguments, Output& output, Enviro
   if (command == "--help") {
     output.out += OmbplayUsage() +
                   "\n"
-                  "Shows and makes Ombervale player databases (OMBPLAY.DAT) without the editor.\n"
+                  "Shows, changes and copies Ombervale player databases (OMBPLAY.DAT) without\n"
+                  "the editor.\n"
                   "\n"
                   "  dump    every record: its number as the editor counts (from 1), both\n"
                   "          names as stored (colour codes shown as codes) and as shown,\n"
@@ -109,8 +115,19 @@ int RunCommand(const std::vector<std::string>& arguments, Output& output, Enviro
                   "          names are found as the editor finds them (any letter case,\n"
                   "          DOS drives through ROVADOD_DRIVE_X). The file is only read.\n"
                   "  sample  writes N sample players into FILE, which must not exist.\n"
+                  "  set     sets fields of one record (FIELD as in the CSV: real_name,\n"
+                  "          kesh_name, player_number, visits_today, kids_sold, gems,\n"
+                  "          defense, strength, gold), checked as the editor checks them.\n"
+                  "  reset   the editor's stats reset for one record or all of them.\n"
+                  "  import  sets the fields of a CSV in the dump's format; every row is\n"
+                  "          checked first; --dry-run shows what would change.\n"
+                  "  backup  copies FILE, read under the lock, into DEST, which must not exist.\n"
                   "\n"
-                  "Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written.\n";
+                  "Writes go record by record under the lock, as the editor's do, and each\n"
+                  "changed value goes to ROVADOD.LOG unless --no-log is given.\n"
+                  "\n"
+                  "Exit status: 0 done, 1 wrong usage or a value refused (nothing written),\n"
+                  "2 a file could not be read or written.\n";
     return kExitOk;
   }
   if (command == "--version") {
@@ -119,6 +136,10 @@ int RunCommand(const std::vector<std::string>& arguments, Output& output, Enviro
   }
   if (command == "dump") return Dump(arguments, output, environment);
   if (command == "sample") return Sample(arguments, output);
+  if (command == "set") return SetCommand(arguments, output, environment);
+  if (command == "reset") return ResetCommand(arguments, output, environment);
+  if (command == "import") return ImportCommand(arguments, output, environment);
+  if (command == "backup") return BackupCommand(arguments, output);
   return UsageError(output, "unknown command " + command);
 }
 

@@ -1,0 +1,285 @@
+// ombplay's writing commands on real files: set and reset change only what
+// they name and log it, every refusal leaves the file's bytes as they were,
+// and backup copies the file byte for byte into a new file only.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "tests/tools/ombplay_fixture.h"
+#include "tools/sample/sample_players.h"
+
+namespace {
+
+using editor::PlayerRecord;
+using ombplaytest::Bytes;
+using ombplaytest::OmbplayTest;
+using ombplaytest::Player;
+
+// A short real name with other bytes behind it, as the add-on leaves them.
+PlayerRecord ShortNameOverOldBytes() {
+  editor::RecordBytes b = editor::SerialiseRecord(Player(std::string(40, 'Z'), "Old", 5, 0, 0, 0, 0, 0, 0));
+  b[editor::offset::RealName] = 3;
+  std::copy_n("Bob", 3, b.begin() + 1);
+  return editor::ParseRecord(b);
+}
+
+const std::string kTrailing = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a";
+
+class Maintain : public OmbplayTest {
+ protected:
+  void SetUp() override {
+    OmbplayTest::SetUp();
+    dir_.WriteFile("OMBPLAY.DAT", Bytes(Player("`!Aldric `0Thorne", "`@Dragonsbane", 1, 3, 12, 250, 1200, 1500, 15000)) +
+                                      Bytes(ShortNameOverOldBytes()) +
+                                      Bytes(Player("Negative Nancy", "InDebt", 200, 0, -1, -1, 0, 0, -5)) + kTrailing);
+  }
+  std::string Path() const { return dir_.Path() + "/OMBPLAY.DAT"; }
+};
+
+TEST_F(Maintain, SetChangesOnlyTheNamedFieldsKeepsTheBytesBehindANameAndLogsEachChange) {
+  const std::string before = Database();
+  ASSERT_EQ(Run({"set", "ombplay.dat", "2", "gems=300", "kesh_name=Zoë", "real_name=Al"}), ombplay::kExitOk)
+      << Err();
+
+  // The new short name over the bytes the field held; ë in the PC's
+  // character set.
+  const std::string realName = std::string("\x02" "Alb") + std::string(37, 'Z') + std::string(10, '\0');
+  std::string record = before.substr(editor::kRecordSize, editor::kRecordSize);
+  record.replace(editor::offset::RealName, 51, realName);
+  record.replace(editor::offset::GameName, 4, "\x03Zo\x89");
+  record.replace(editor::offset::Gems, 2, std::string("\x2c\x01", 2));
+  std::string after = before;
+  after.replace(editor::kRecordSize, editor::kRecordSize, record);
+  EXPECT_EQ(Database(), after);
+  EXPECT_EQ(Out(), "record 2: real_name \"Bob\" -> \"Al\"\nrecord 2: kesh_name \"Old\" -> \"Zoë\"\n"
+                   "record 2: gems 0 -> 300\nombplay: record 2 of " + Path() + ": 3 fields changed\n");
+  EXPECT_EQ(Err(), "");
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"ombplay.dat\t2\treal_name\tBob\tAl",
+                                                  "ombplay.dat\t2\tkesh_name\tOld\tZo\x89",
+                                                  "ombplay.dat\t2\tgems\t0\t300"}));
+
+  // The value the record already holds: nothing to write, nothing logged.
+  ASSERT_EQ(Run({"set", "OMBPLAY.DAT", "2", "gems=300"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(Out(), "ombplay: record 2 of " + Path() + ": already as given, nothing written\n");
+  EXPECT_EQ(Database(), after);
+  EXPECT_EQ(LogLines().size(), 3u);
+
+  // --no-log may stand anywhere; the database is written, the log is not.
+  ASSERT_EQ(Run({"set", "OMBPLAY.DAT", "1", "--no-log", "gold=2000000000", "real_name="}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(Stored(0).Gold, 2000000000);
+  EXPECT_EQ(Stored(0).RealName, "");
+  EXPECT_EQ(LogLines().size(), 3u);
+  EXPECT_EQ(Database().size(), before.size());
+  EXPECT_EQ(Database().substr(3 * editor::kRecordSize), kTrailing);
+}
+
+TEST_F(Maintain, ResetAppliesTheEditorsRulesToOneRecordOrAllAndWritesOnlyWhatTheyChange) {
+  const std::string before = Database();
+  ASSERT_EQ(Run({"reset", "OMBPLAY.DAT", "3"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(Out(),
+            "record 3: Resetting KESH Player # field to 160.\n"
+            "record 3: Reset negative Kids Sold field to Zero.\n"
+            "record 3: Reset negative Gems field to Zero.\n"
+            "record 3: Reset negative Gold field to Zero.\n"
+            "ombplay: reset 4 fields in 1 of 1 record looked at in " + Path() + "\n");
+  EXPECT_EQ(Stored(2).PlayerNumber, 160);
+  EXPECT_EQ(Bytes(Stored(2)), Bytes(Player("Negative Nancy", "InDebt", 160, 0, 0, 0, 0, 0, 0)));
+  EXPECT_EQ(Database().substr(0, 2 * editor::kRecordSize), before.substr(0, 2 * editor::kRecordSize));
+
+  ASSERT_EQ(Run({"reset", "OMBPLAY.DAT", "All"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(Out(),
+            "record 1: Resetting the Visits Today field to Zero.\n"
+            "record 1: Resetting the Kids Sold field to Zero.\n"
+            "record 1: Resetting the Gems field to Zero.\n"
+            "record 1: Resetting the Defense Points field to Zero.\n"
+            "record 1: Resetting the Strength Points field to Zero.\n"
+            "record 1: Resetting the Gold field to Zero.\n"
+            "ombplay: reset 6 fields in 1 of 3 records looked at in " + Path() + "\n");
+  EXPECT_EQ(Bytes(Stored(0)), Bytes(Player("`!Aldric `0Thorne", "`@Dragonsbane", 1, 0, 0, 0, 0, 0, 0)));
+  // Nothing to reset in record 2: every byte as it was, the name's included.
+  EXPECT_EQ(Database().substr(editor::kRecordSize, editor::kRecordSize), Bytes(ShortNameOverOldBytes()));
+  EXPECT_EQ(Database().substr(3 * editor::kRecordSize), kTrailing);
+  const std::vector<std::string> log = LogLines();
+  ASSERT_EQ(log.size(), 10u);
+  EXPECT_EQ(log[0], "OMBPLAY.DAT\t3\tplayer_number\t200\t160");
+  EXPECT_EQ(log[9], "OMBPLAY.DAT\t1\tgold\t15000\t0");
+
+  // Once more: nothing fires, nothing is written or logged.
+  ASSERT_EQ(Run({"reset", "OMBPLAY.DAT", "all"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(Out(), "ombplay: reset 0 fields in 0 of 3 records looked at in " + Path() + "\n");
+  EXPECT_EQ(LogLines().size(), 10u);
+}
+
+struct Refusal {
+  const char* what;
+  std::vector<std::string> arguments;
+  const char* csv;  // written to IN.CSV first when not null
+  int exit;
+  const char* says;
+};
+
+const Refusal kRefusals[] = {
+    {"record past the end", {"set", "OMBPLAY.DAT", "4", "gems=1"}, nullptr, 1,
+     "record 4 is past the end: OMBPLAY.DAT holds 3 records; nothing written"},
+    {"record 0", {"set", "OMBPLAY.DAT", "0", "gems=1"}, nullptr, 1, "\"0\" is not a record number"},
+    {"unknown field", {"set", "OMBPLAY.DAT", "1", "gems=1", "luck=7"}, nullptr, 1, "luck=7: unknown field \"luck\""},
+    {"no equals sign", {"set", "OMBPLAY.DAT", "1", "gems"}, nullptr, 1, "gems: is not FIELD=VALUE"},
+    {"a field twice", {"set", "OMBPLAY.DAT", "1", "gems=1", "gems=2"}, nullptr, 1, "gems=2: sets gems a second time"},
+    {"gems above the prompt's range", {"set", "OMBPLAY.DAT", "1", "gold=5", "gems=5001"}, nullptr, 1,
+     "gems=5001: 5001 is outside 0-5,000"},
+    {"visits above 20", {"set", "OMBPLAY.DAT", "1", "visits_today=21"}, nullptr, 1, "21 is outside 0-20"},
+    {"player number above 160", {"set", "OMBPLAY.DAT", "1", "player_number=161"}, nullptr, 1,
+     "161 is outside 0-160"},
+    {"gold above two billion", {"set", "OMBPLAY.DAT", "1", "gold=2000000001"}, nullptr, 1,
+     "2000000001 is outside 0-2,000,000,000"},
+    {"a negative number", {"set", "OMBPLAY.DAT", "1", "kids_sold=-1"}, nullptr, 1, "-1 is outside 0-500"},
+    {"a number past 64 bits", {"set", "OMBPLAY.DAT", "1", "gold=99999999999999999999999"}, nullptr, 1,
+     "is outside 0-2,000,000,000"},
+    {"not a number", {"set", "OMBPLAY.DAT", "1", "defense=12a"}, nullptr, 1, "\"12a\" is not a whole number"},
+    {"an empty number", {"set", "OMBPLAY.DAT", "1", "strength="}, nullptr, 1, "\"\" is not a whole number"},
+    {"a real name of 51 characters", {"set", "OMBPLAY.DAT", "1", "real_name=" + std::string(51, 'x')}, nullptr, 1,
+     "is 51 characters long; the field holds 50"},
+    {"a KESH name of 21 characters", {"set", "OMBPLAY.DAT", "1", "kesh_name=" + std::string(20, 'x') + "é"}, nullptr,
+     1, "is 21 characters long; the field holds 20"},
+    {"a character the PC does not have", {"set", "OMBPLAY.DAT", "1", "kesh_name=5€"}, nullptr, 1,
+     "holds U+20AC, which the PC character set does not have"},
+    {"a control character", {"set", "OMBPLAY.DAT", "1", "kesh_name=a\tb"}, nullptr, 1,
+     "holds the control character U+0009"},
+    {"not UTF-8", {"set", "OMBPLAY.DAT", "1", "kesh_name=Zo\xeb"}, nullptr, 1, "is not valid UTF-8"},
+    {"reset past the end", {"reset", "OMBPLAY.DAT", "9"}, nullptr, 1, "record 9 is past the end"},
+    {"reset of no record", {"reset", "OMBPLAY.DAT", "every"}, nullptr, 1, "neither a record number (from 1) nor all"},
+    {"import: unknown column", {"import", "OMBPLAY.DAT", "IN.CSV"}, "record,gems,luck\r\n1,5,7\r\n", 1,
+     "IN.CSV line 1, column 3: unknown column \"luck\""},
+    {"import: no record column", {"import", "OMBPLAY.DAT", "IN.CSV"}, "gems\r\n5\r\n", 1, "no column \"record\""},
+    {"import: a column twice", {"import", "OMBPLAY.DAT", "IN.CSV"}, "record,gems,gems\n1,5,6\n", 1,
+     "\"gems\" is there twice"},
+    {"import: a short row", {"import", "OMBPLAY.DAT", "IN.CSV"}, "record,gems\n1,5\n2\n", 1,
+     "IN.CSV line 3: 1 fields where the header has 2"},
+    {"import: a record twice", {"import", "OMBPLAY.DAT", "IN.CSV"}, "record,gems\n1,5\n2,5\n1,6\n", 1,
+     "IN.CSV line 4, column record: record 1 is on line 2 too"},
+    {"import: a record past the end", {"import", "OMBPLAY.DAT", "IN.CSV"}, "record,gems\n1,5\n4,5\n", 1,
+     "IN.CSV line 3, column record: record 4 is past the end"},
+    {"import: a value out of range after good rows", {"import", "OMBPLAY.DAT", "IN.CSV"},
+     "record,gems,gold\n1,5,6\n2,7,8\n3,9,2000000001\n", 1,
+     "IN.CSV line 4, column gold: 2000000001 is outside 0-2,000,000,000"},
+    {"import: a quote left open", {"import", "OMBPLAY.DAT", "IN.CSV"}, "record,real_name\n1,\"Al\n2,Bo\n", 1,
+     "IN.CSV line 2: a quoted field is not closed"},
+    {"import: nothing at all", {"import", "OMBPLAY.DAT", "IN.CSV"}, "", 1, "IN.CSV: no header line"},
+    {"import: an unknown option", {"import", "--dryrun", "OMBPLAY.DAT", "IN.CSV"}, "record\n", 1,
+     "unknown option --dryrun"},
+    {"set without a value", {"set", "OMBPLAY.DAT", "1"}, nullptr, 1, "set needs a file, a record and FIELD=VALUE"},
+    {"set with an unknown option", {"set", "--force", "OMBPLAY.DAT", "1", "gems=1"}, nullptr, 1,
+     "set: unknown option --force"},
+    {"reset without a record", {"reset", "OMBPLAY.DAT"}, nullptr, 1, "reset needs a file and a record number or all"},
+    {"backup without a copy's name", {"backup", "OMBPLAY.DAT"}, nullptr, 1, "backup needs a file and a new file"},
+    {"import: no CSV file", {"import", "OMBPLAY.DAT", "NONE.CSV"}, nullptr, 2, "cannot read"},
+    {"set: no database", {"set", "NONE.DAT", "1", "gems=1"}, nullptr, 2, "(DOS error 2)"},
+    {"reset: no database", {"reset", "NONE.DAT", "all"}, nullptr, 2, "(DOS error 2)"},
+    {"import: no database", {"import", "NONE.DAT", "IN.CSV"}, "record,gems\n1,5\n", 2, "(DOS error 2)"},
+    {"backup: no database", {"backup", "NONE.DAT", "COPY.DAT"}, nullptr, 2, "(DOS error 2)"},
+    {"backup: over an existing file", {"backup", "OMBPLAY.DAT", "in.csv"}, "keep me", 2, "already exists"},
+    {"backup: into a missing directory", {"backup", "OMBPLAY.DAT", "NODIR/COPY.DAT"}, nullptr, 2, "(DOS error 3)"},
+};
+
+TEST_F(Maintain, EveryRefusalLeavesTheDatabaseAsItWasAndSaysWhy) {
+  const std::string before = Database();
+  for (const Refusal& r : kRefusals) {
+    if (r.csv) dir_.WriteFile("IN.CSV", r.csv);
+    EXPECT_EQ(Run(r.arguments), r.exit) << r.what;
+    EXPECT_NE(Err().find(r.says), std::string::npos) << r.what << "\n" << Err();
+    EXPECT_EQ(Out(), "") << r.what;
+    EXPECT_EQ(Database(), before) << r.what;
+    EXPECT_FALSE(dir_.Exists("ROVADOD.LOG")) << r.what;
+    EXPECT_FALSE(dir_.Exists("COPY.DAT")) << r.what;
+    if (r.csv) {
+      EXPECT_EQ(dir_.ReadFile("IN.CSV"), r.csv) << r.what;
+    }
+  }
+}
+
+TEST_F(Maintain, ADatabaseHeldByAnotherProgramIsNotWrittenAndEndsWithTwo) {
+  const std::string before = Database();
+  dir_.WriteFile("IN.CSV", "record,gems\n1,5\n");
+  {
+    testsupport::LockHolder holder(dir_.HostPath("OMBPLAY.DAT"));
+    ASSERT_TRUE(holder.Holding());
+    for (std::vector<std::string> arguments : {std::vector<std::string>{"set", "OMBPLAY.DAT", "1", "gems=5"},
+                                               {"reset", "OMBPLAY.DAT", "1"},
+                                               {"import", "OMBPLAY.DAT", "IN.CSV"},
+                                               {"backup", "OMBPLAY.DAT", "COPY.DAT"}}) {
+      EXPECT_EQ(Run(arguments), ombplay::kExitFile) << arguments[0];
+      EXPECT_NE(Err().find("held open by another program"), std::string::npos) << arguments[0] << Err();
+    }
+  }
+  EXPECT_EQ(Database(), before);
+  EXPECT_FALSE(dir_.Exists("COPY.DAT"));
+  EXPECT_FALSE(dir_.Exists("ROVADOD.LOG"));
+  // Free again: the write goes through and leaves the file unlocked.
+  EXPECT_EQ(Run({"set", "OMBPLAY.DAT", "1", "gems=5"}), ombplay::kExitOk) << Err();
+  EXPECT_TRUE(testsupport::OtherProcessCanLock(dir_.HostPath("OMBPLAY.DAT")));
+}
+
+TEST_F(Maintain, ALogThatCannotBeWrittenStopsNoWriteAndIsReported) {
+  dir_.MakeDir("ROVADOD.LOG");
+  ASSERT_EQ(Run({"set", "OMBPLAY.DAT", "1", "gems=7"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(Stored(0).Gems, 7);
+  EXPECT_NE(Err().find("ROVADOD.LOG could not be written (DOS error 5); the database was written"),
+            std::string::npos)
+      << Err();
+}
+
+class Backup : public OmbplayTest {};
+
+TEST_F(Backup, CopiesEveryRecordAcrossBatchesAndTheBytesAfterThem) {
+  std::vector<std::uint8_t> records = sample::DatabaseBytes(sample::SamplePlayers(600));
+  const std::string bytes = std::string(records.begin(), records.end()) + std::string(40, '\x55');
+  dir_.WriteFile("OMBPLAY.DAT", bytes);
+  ASSERT_EQ(Run({"backup", "OMBPLAY.DAT", "COPY.DAT"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(dir_.ReadFile("COPY.DAT"), bytes);
+  EXPECT_EQ(Out(), "ombplay: copied 600 records and the 40 bytes after them from " + dir_.Path() +
+                       "/OMBPLAY.DAT to " + dir_.Path() + "/COPY.DAT\n");
+  EXPECT_EQ(dir_.ReadFile("OMBPLAY.DAT"), bytes);
+  EXPECT_TRUE(testsupport::OtherProcessCanLock(dir_.HostPath("OMBPLAY.DAT")));
+
+  // A second time the copy is there, in whatever letter case: left alone.
+  dir_.WriteFile("COPY.DAT", "older copy");
+  EXPECT_EQ(Run({"backup", "OMBPLAY.DAT", "copy.dat"}), ombplay::kExitFile);
+  EXPECT_EQ(dir_.ReadFile("COPY.DAT"), "older copy");
+  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"COPY.DAT", "OMBPLAY.DAT"}));
+}
+
+TEST_F(Backup, EmptyAndReadOnlyDatabasesAreCopiedToo) {
+  dir_.WriteFile("EMPTY.DAT", "");
+  ASSERT_EQ(Run({"backup", "EMPTY.DAT", "EMPTY.BAK"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(dir_.ReadFile("EMPTY.BAK"), "");
+  EXPECT_TRUE(dir_.Exists("EMPTY.BAK"));
+
+  dir_.WriteFile("RO.DAT", Bytes(Player("a", "b", 1, 2, 3, 4, 5, 6, 7)) + "xy");
+  dir_.MakeReadOnly("RO.DAT");
+  ASSERT_EQ(Run({"backup", "RO.DAT", "RO.BAK"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(dir_.ReadFile("RO.BAK"), dir_.ReadFile("RO.DAT"));
+  EXPECT_NE(Out().find("copied 1 record and the 2 bytes after them"), std::string::npos) << Out();
+}
+
+TEST_F(Backup, ACopyTheDiskRefusesIsNotLeftBehind) {
+  dir_.WriteFile("OMBPLAY.DAT", Bytes(Player("a", "b", 1, 2, 3, 4, 5, 6, 7)));
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  // Smaller than the copy: the write is cut short as on a full disk.
+  struct rlimit small = old;
+  small.rlim_cur = 50;
+  struct sigaction ignore{}, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &previous);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  int code = Run({"backup", "OMBPLAY.DAT", "COPY.DAT"});
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(code, ombplay::kExitFile);
+  EXPECT_NE(Err().find("(DOS error 101)"), std::string::npos) << Err();
+  EXPECT_FALSE(dir_.Exists("COPY.DAT"));
+}
+
+}  // namespace

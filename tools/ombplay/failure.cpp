@@ -1,0 +1,21 @@
+#include "tools/ombplay/failure.h"
+
+#include "platform/dos.h"
+#include "platform/pc.h"
+
+namespace ombplay {
+
+std::string LastFileFailure() {
+  try {
+    platform::dos::CheckLastFileOperation();
+  } catch (const platform::ProgramEnded&) {
+    const std::string& report = platform::LastRunTimeErrorReport();
+    std::size_t lineEnd = report.find('\n');
+    std::string detail = lineEnd == std::string::npos ? std::string() : report.substr(lineEnd + 1);
+    while (!detail.empty() && detail.back() == '\n') detail.pop_back();
+    return detail.empty() ? report.substr(0, lineEnd) : detail;
+  }
+  return "";
+}
+
+}  // namespace ombplay

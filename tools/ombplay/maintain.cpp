@@ -1,0 +1,195 @@
+#include "tools/ombplay/maintain.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "display/utils.h"
+#include "editor/reset_rules.h"
+#include "platform/dos.h"
+#include "tools/ombplay/backup.h"
+#include "tools/ombplay/csv_import.h"
+#include "tools/ombplay/record_write.h"
+#include "tools/ombplay/text.h"
+#include "tools/ombplay/values.h"
+
+namespace ombplay {
+namespace {
+
+using editor::PlayerField;
+
+struct Arguments {
+  std::vector<std::string> operands;
+  bool noLog = false;
+  bool dryRun = false;
+};
+
+int UsageError(Output& output, const std::string& problem) {
+  output.err += "ombplay: " + SafeMessageText(problem) + "\n" + OmbplayUsage();
+  return kExitUsage;
+}
+
+// The options may stand anywhere; "--" ends them, so that a value or a
+// name may start with "-".
+std::optional<Arguments> Split(const std::vector<std::string>& arguments, bool dryRunAllowed, Output& output) {
+  Arguments split;
+  bool options = true;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (options && a == "--") options = false;
+    else if (options && a == "--no-log") split.noLog = true;
+    else if (options && dryRunAllowed && a == "--dry-run") split.dryRun = true;
+    else if (options && a.size() > 1 && a[0] == '-' && a.find('=') == std::string::npos) {
+      UsageError(output, arguments[0] + ": unknown option " + a);
+      return std::nullopt;
+    } else split.operands.push_back(a);
+  }
+  return split;
+}
+
+// A record number as typed, from 1; 0 when it is none.
+std::uint32_t RecordArgument(const std::string& text) {
+  std::uint32_t n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return 0;
+  return n;
+}
+
+int FileError(Output& output, const std::string& what, const std::string& name, int error,
+              const std::string& message) {
+  output.err += "ombplay: cannot " + what + " " + SafeMessageText(name) + " (DOS error " + std::to_string(error) +
+                "): " + SafeMessageText(message) + "\n";
+  return kExitFile;
+}
+
+int PastEnd(Output& output, const std::string& name, std::uint32_t record, std::uint32_t records) {
+  output.err += "ombplay: record " + std::to_string(record) + " is past the end: " + SafeMessageText(name) +
+                " holds " + Counted(records, "record") + "; nothing written\n";
+  return kExitUsage;
+}
+
+void LogNote(Output& output, const ChangeLog& log) { output.err += log.FailureNote(); }
+
+std::string HostName(const std::string& name) { return SafeMessageText(platform::dos::HostPath(name).value_or(name)); }
+
+}  // namespace
+
+int SetCommand(const std::vector<std::string>& arguments, Output& output, Environment environment) {
+  std::optional<Arguments> args = Split(arguments, false, output);
+  if (!args) return kExitUsage;
+  if (args->operands.size() < 3) return UsageError(output, "set needs a file, a record and FIELD=VALUE");
+  const std::string& name = args->operands[0];
+  const std::uint32_t record = RecordArgument(args->operands[1]);
+  if (record == 0)
+    return UsageError(output, "set: \"" + args->operands[1] + "\" is not a record number (they count from 1)");
+
+  // Every value is checked before the file is opened.
+  Edits edits;
+  bool refused = false;
+  for (std::size_t i = 2; i < args->operands.size(); ++i) {
+    const std::string& assignment = args->operands[i];
+    const std::size_t equals = assignment.find('=');
+    const std::string fieldName = assignment.substr(0, equals);
+    std::optional<PlayerField> field = FieldByName(fieldName);
+    std::string problem;
+    if (equals == std::string::npos) problem = "is not FIELD=VALUE";
+    else if (!field) problem = "unknown field \"" + fieldName + "\"";
+    else if (std::find(edits.fields.begin(), edits.fields.end(), *field) != edits.fields.end())
+      problem = "sets " + fieldName + " a second time";
+    else if (ParseFieldValue(*field, std::string_view(assignment).substr(equals + 1), edits.values, problem))
+      edits.fields.push_back(*field);
+    if (!problem.empty()) {
+      output.err += "ombplay: " + SafeMessageText(assignment) + ": " + SafeMessageText(problem) + "\n";
+      refused = true;
+    }
+  }
+  if (refused) {
+    output.err += "ombplay: nothing written\n";
+    return kExitUsage;
+  }
+
+  RecordVisit visit = ChangeStoredRecord(name, record - 1, [&](editor::PlayerRecord& r) { ApplyEdits(edits, r); });
+  if (visit.error) return FileError(output, "write", name, visit.error, visit.message);
+  if (visit.pastEnd) return PastEnd(output, name, record, visit.records);
+  ChangeLog log(name, !args->noLog);
+  log.Record(record - 1, visit.stored, visit.written);
+  std::vector<std::string> lines = ChangeLines(record, visit.stored, visit.written, environment.utf8);
+  for (const std::string& line : lines) output.out += line + "\n";
+  output.out += "ombplay: record " + std::to_string(record) + " of " + HostName(name) + ": " +
+                (lines.empty() ? "already as given, nothing written" : Counted(lines.size(), "field") + " changed") +
+                "\n";
+  LogNote(output, log);
+  return kExitOk;
+}
+
+int ResetCommand(const std::vector<std::string>& arguments, Output& output, Environment) {
+  std::optional<Arguments> args = Split(arguments, false, output);
+  if (!args) return kExitUsage;
+  if (args->operands.size() != 2) return UsageError(output, "reset needs a file and a record number or all");
+  const std::string& name = args->operands[0];
+  const bool all = display::UpperCase(args->operands[1]) == "ALL";
+  const std::uint32_t first = all ? 1 : RecordArgument(args->operands[1]);
+  if (first == 0)
+    return UsageError(output, "reset: \"" + args->operands[1] + "\" is neither a record number (from 1) nor all");
+
+  ChangeLog log(name, !args->noLog);
+  std::size_t changedRecords = 0, changedFields = 0;
+  std::uint32_t looked = 0;
+  // One visit per record; the count is taken afresh at each, so a file that
+  // grows or shrinks meanwhile is walked to its end as it then is.
+  for (std::uint32_t record = first;; ++record) {
+    std::vector<std::string> told;
+    RecordVisit visit = ChangeStoredRecord(name, record - 1, [&](editor::PlayerRecord& r) {
+      editor::ApplyResetRules(r, [&](const std::string& text) { told.push_back(text); });
+    });
+    if (visit.error) {
+      output.err += "ombplay: cannot reset record " + std::to_string(record) + " of " + SafeMessageText(name) +
+                    " (DOS error " + std::to_string(visit.error) + "): " + SafeMessageText(visit.message) + "; " +
+                    Counted(changedRecords, "record") + " reset before it\n";
+      LogNote(output, log);
+      return kExitFile;
+    }
+    if (visit.pastEnd) {
+      if (!all) return PastEnd(output, name, record, visit.records);
+      break;
+    }
+    ++looked;
+    log.Record(record - 1, visit.stored, visit.written);
+    for (const std::string& text : told) output.out += "record " + std::to_string(record) + ":" + text + "\n";
+    if (visit.wrote) {
+      ++changedRecords;
+      changedFields += told.size();
+    }
+    if (!all) break;
+  }
+  output.out += "ombplay: reset " + Counted(changedFields, "field") + " in " + display::ThousandsText(static_cast<std::int32_t>(changedRecords)) +
+                " of " + Counted(looked, "record") + " looked at in " + HostName(name) + "\n";
+  LogNote(output, log);
+  return kExitOk;
+}
+
+int ImportCommand(const std::vector<std::string>& arguments, Output& output, Environment environment) {
+  std::optional<Arguments> args = Split(arguments, true, output);
+  if (!args) return kExitUsage;
+  if (args->operands.size() != 2) return UsageError(output, "import needs a file and a CSV file");
+  ImportOptions options;
+  options.dryRun = args->dryRun;
+  options.log = !args->noLog;
+  options.utf8 = environment.utf8;
+  return ImportCsv(args->operands[0], args->operands[1], options, output);
+}
+
+int BackupCommand(const std::vector<std::string>& arguments, Output& output) {
+  std::optional<Arguments> args = Split(arguments, false, output);
+  if (!args) return kExitUsage;
+  if (args->operands.size() != 2) return UsageError(output, "backup needs a file and a new file to copy it to");
+  BackupResult result = BackupDatabase(args->operands[0], args->operands[1]);
+  if (result.error) return FileError(output, "back up", args->operands[0], result.error, result.message);
+  output.out += "ombplay: copied " + Counted(result.records, "record") +
+                (result.trailingBytes ? " and the " + Counted(result.trailingBytes, "byte") + " after them" : "") +
+                " from " + SafeMessageText(result.hostPath) + " to " + SafeMessageText(result.destinationPath) +
+                "\n";
+  return kExitOk;
+}
+
+}  // namespace ombplay

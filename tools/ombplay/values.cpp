@@ -1,0 +1,156 @@
+#include "tools/ombplay/values.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+
+#include "display/utils.h"
+#include "platform/terminal/glyphs.h"
+#include "tools/ombplay/text.h"
+
+namespace ombplay {
+namespace {
+
+using editor::PlayerField;
+
+struct Range {
+  PlayerField field;
+  std::int64_t max;
+};
+
+// The editor's prompts: every number from 0 up to these.
+constexpr Range kRanges[] = {
+    {PlayerField::PlayerNumber, 160}, {PlayerField::VisitsToday, 20},    {PlayerField::KidsSold, 500},
+    {PlayerField::Gems, 5000},        {PlayerField::Defense, 16000},     {PlayerField::Strength, 16000},
+    {PlayerField::Gold, 2000000000},
+};
+
+std::string CodePoint(std::uint32_t cp) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(cp));
+  return text;
+}
+
+// Strict UTF-8 into code page 437 bytes; false with the reason.
+bool ToCodePage437(std::string_view utf8, std::string& out, std::string& problem) {
+  out.clear();
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    auto b = static_cast<std::uint8_t>(utf8[i]);
+    std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    std::uint32_t cp = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+    bool ok = length > 0 && i + length <= utf8.size();
+    for (std::size_t k = 1; ok && k < length; ++k) {
+      auto c = static_cast<std::uint8_t>(utf8[i + k]);
+      ok = (c & 0xC0) == 0x80;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    // Overlong forms and surrogates are no characters.
+    static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    if (!ok) {
+      problem = "is not valid UTF-8";
+      return false;
+    }
+    std::optional<std::uint8_t> byte = platform::terminal::Cp437FromUnicode(cp);
+    if (!byte) {
+      problem = cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)
+                    ? "holds the control character " + CodePoint(cp)
+                    : "holds " + CodePoint(cp) + ", which the PC character set does not have";
+      return false;
+    }
+    out += static_cast<char>(*byte);
+    i += length;
+  }
+  return true;
+}
+
+bool ParseName(std::string_view utf8, std::size_t capacity, std::string& name, std::string& problem) {
+  if (!ToCodePage437(utf8, name, problem)) return false;
+  if (name.size() > capacity) {
+    problem = "is " + std::to_string(name.size()) + " characters long; the field holds " +
+              std::to_string(capacity);
+    return false;
+  }
+  return true;
+}
+
+bool ParseNumber(std::string_view text, std::int64_t max, std::int64_t& value, std::string& problem) {
+  const std::string shown = SafeMessageText(text);
+  bool negative = !text.empty() && text[0] == '-';
+  std::string_view digits = negative ? text.substr(1) : text;
+  // Up to 18 digits fit; longer ones are out of range whatever they say.
+  std::uint64_t magnitude = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  bool digitsOnly = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!digitsOnly || end != digits.data() + digits.size()) {
+    problem = "\"" + shown + "\" is not a whole number";
+    return false;
+  }
+  if (ec == std::errc() && magnitude <= static_cast<std::uint64_t>(max) && (!negative || magnitude == 0)) {
+    value = static_cast<std::int64_t>(magnitude);
+    return true;
+  }
+  problem = shown + " is outside 0-" + display::ThousandsText(static_cast<std::int32_t>(max));
+  return false;
+}
+
+std::string Shown(const editor::PlayerRecord& r, PlayerField field, bool utf8) {
+  std::string value = editor::FieldValue(r, field);
+  if (field == PlayerField::RealName || field == PlayerField::GameName) return "\"" + DisplayText(value, utf8) + "\"";
+  return value;
+}
+
+}  // namespace
+
+std::optional<PlayerField> FieldByName(std::string_view name) {
+  for (PlayerField field : editor::kAllFields)
+    if (name == editor::FieldName(field)) return field;
+  return std::nullopt;
+}
+
+bool ParseFieldValue(PlayerField field, std::string_view utf8, editor::PlayerRecord& into, std::string& problem) {
+  switch (field) {
+    case PlayerField::RealName: return ParseName(utf8, editor::kRealNameCapacity, into.RealName, problem);
+    case PlayerField::GameName: return ParseName(utf8, editor::kGameNameCapacity, into.GameName, problem);
+    default: break;
+  }
+  std::int64_t max = 0;
+  for (const Range& r : kRanges)
+    if (r.field == field) max = r.max;
+  std::int64_t value = 0;
+  if (!ParseNumber(utf8, max, value, problem)) return false;
+  editor::PlayerRecord number;
+  number.PlayerNumber = static_cast<std::uint8_t>(value);
+  number.VisitsToday = static_cast<std::uint8_t>(value);
+  number.KidsSold = number.Gems = number.Defense = number.Strength = static_cast<std::int16_t>(value);
+  number.Gold = static_cast<std::int32_t>(value);
+  editor::CopyField(into, number, field);
+  return true;
+}
+
+bool LooksTheSame(const editor::PlayerRecord& a, const editor::PlayerRecord& b, PlayerField field) {
+  if (field == PlayerField::RealName || field == PlayerField::GameName)
+    return DisplayText(editor::FieldValue(a, field)) == DisplayText(editor::FieldValue(b, field));
+  return !editor::FieldDiffers(a, b, field);
+}
+
+void ApplyEdits(const Edits& edits, editor::PlayerRecord& record) {
+  for (PlayerField field : edits.fields) editor::CopyField(record, edits.values, field);
+}
+
+std::vector<std::string> ChangeLines(std::uint32_t number, const editor::PlayerRecord& before,
+                                     const editor::PlayerRecord& after, bool utf8) {
+  std::vector<std::string> lines;
+  for (PlayerField field : editor::kAllFields)
+    if (editor::FieldDiffers(before, after, field))
+      lines.push_back("record " + std::to_string(number) + ": " + editor::FieldName(field) + " " +
+                      Shown(before, field, utf8) + " -> " + Shown(after, field, utf8));
+  return lines;
+}
+
+std::string Counted(std::size_t n, const char* word) {
+  return display::ThousandsText(static_cast<std::int32_t>(n)) + " " + word + (n == 1 ? "" : "s");
+}
+
+}  // namespace ombplay

@@ -1,0 +1,46 @@
+// Field values given on the command line or in a CSV, checked as the
+// editor's prompts check them: names of at most 50 and 20 code page 437
+// characters (given as UTF-8), numbers within the prompts' ranges.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/database.h"
+#include "editor/player_fields.h"
+
+namespace ombplay {
+
+// A field by its column name in the dump's CSV ("gems", "real_name", ...).
+std::optional<editor::PlayerField> FieldByName(std::string_view name);
+
+// Puts the value into its field of `into`: true, or false with the reason
+// in plain words ("6000 is outside 0-5,000").
+bool ParseFieldValue(editor::PlayerField field, std::string_view utf8, editor::PlayerRecord& into,
+                     std::string& problem);
+
+// The same number, or a name that looks the same in a dump (a NUL byte and
+// a blank look alike), so that a dump read back in is no change.
+bool LooksTheSame(const editor::PlayerRecord& a, const editor::PlayerRecord& b, editor::PlayerField field);
+
+// Fields to set and their new values.
+struct Edits {
+  std::vector<editor::PlayerField> fields;  // each at most once
+  editor::PlayerRecord values;
+};
+
+// Puts each edited field into the record, a name over the bytes it holds.
+void ApplyEdits(const Edits& edits, editor::PlayerRecord& record);
+
+// "record 3: gems 250 -> 300" per field in which the records differ; names
+// quoted, in their glyphs.
+std::vector<std::string> ChangeLines(std::uint32_t number, const editor::PlayerRecord& before,
+                                     const editor::PlayerRecord& after, bool utf8);
+
+// "1 record", "65,535 records": counts in summaries, with thousands
+// separators as the editor shows numbers.
+std::string Counted(std::size_t n, const char* word);
+
+}  // namespace ombplay
