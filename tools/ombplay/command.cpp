@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "editor/state.h"
+#include "editor/usage.h"
 #include "tools/ombplay/formats.h"
 #include "tools/ombplay/reader.h"
 #include "tools/ombplay/sample.h"
@@ -14,8 +15,9 @@ namespace {
 
 enum class Format { Table, Csv, Json };
 
+// As GNU programs word it: the problem, then where the usage is.
 int UsageError(Output& output, const std::string& problem) {
-  output.err += "ombplay: " + SafeMessageText(problem) + "\n" + OmbplayUsage();
+  output.err += "ombplay: " + SafeMessageText(problem) + "\n" + editor::HelpHint("ombplay");
   return kExitUsage;
 }
 
@@ -33,7 +35,7 @@ int Dump(const std::vector<std::string>& arguments, Output& output, Environment 
     if (options && a == "--csv") asked = Format::Csv;
     else if (options && a == "--json") asked = Format::Json;
     else if (options && a == "--table") asked = Format::Table;
-    else if (options && a.size() > 1 && a[0] == '-') return UsageError(output, "unknown option " + a);
+    else if (options && a.size() > 1 && a[0] == '-') return UsageError(output, "unknown option '" + a + "'");
     if (asked) {
       if (format && *format != *asked) return UsageError(output, "choose one of --table, --csv and --json");
       format = asked;
@@ -66,7 +68,7 @@ int Dump(const std::vector<std::string>& arguments, Output& output, Environment 
   return kExitOk;
 }
 
-int Sample(const std::vector<std::string>& arguments, Output& output) {
+int Sample(const std::vector<std::string>& arguments, Output& output, Environment) {
   if (arguments.size() != 3) return UsageError(output, "sample needs a count and a file");
   const std::string& text = arguments[1];
   unsigned long count = 0;
@@ -86,40 +88,58 @@ int Sample(const std::vector<std::string>& arguments, Output& output) {
   return kExitFile;
 }
 
+// A new command is one more line here (and in the usage below).
+struct CommandRule {
+  const char* name;
+  int (*run)(const std::vector<std::string>& arguments, Output& output, Environment environment);
+};
+constexpr CommandRule kCommands[] = {
+    {"dump", Dump},
+    {"sample", Sample},
+};
+
+std::string OmbplayHelp() {
+  return OmbplayUsage() +
+         "\n"
+         "Shows and makes Ombervale player databases (OMBPLAY.DAT) without the editor.\n"
+         "\n"
+         "  dump    every record: its number as the editor counts (from 1), both\n"
+         "          names as stored (colour codes shown as codes) and as shown,\n"
+         "          every stat, and notes on damage and out-of-range values.\n"
+         "          FILE is OMBPLAY.DAT in the current directory unless given;\n"
+         "          names are found as the editor finds them (any letter case,\n"
+         "          DOS drives through ROVADOD_DRIVE_X). The file is only read.\n"
+         "  sample  writes N sample players into FILE, which must not exist.\n"
+         "\n"
+         "  -h, --help     print this help and exit\n"
+         "  -V, --version  print the version and exit\n"
+         "\n"
+         "Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written.\n";
+}
+
 }  // namespace
 
 std::string OmbplayUsage() {
   return "Usage: ombplay dump [--table | --csv | --json] [FILE]\n"
          "       ombplay sample N FILE\n"
-         "       ombplay --help | --version\n";
+         "       ombplay -h | --help | -V | --version\n";
 }
 
 int RunCommand(const std::vector<std::string>& arguments, Output& output, Environment environment) {
   if (arguments.empty()) return UsageError(output, "say what to do");
   const std::string& command = arguments[0];
-  if (command == "--help") {
-    output.out += OmbplayUsage() +
-                  "\n"
-                  "Shows and makes Ombervale player databases (OMBPLAY.DAT) without the editor.\n"
-                  "\n"
-                  "  dump    every record: its number as the editor counts (from 1), both\n"
-                  "          names as stored (colour codes shown as codes) and as shown,\n"
-                  "          every stat, and notes on damage and out-of-range values.\n"
-                  "          FILE is OMBPLAY.DAT in the current directory unless given;\n"
-                  "          names are found as the editor finds them (any letter case,\n"
-                  "          DOS drives through ROVADOD_DRIVE_X). The file is only read.\n"
-                  "  sample  writes N sample players into FILE, which must not exist.\n"
-                  "\n"
-                  "Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written.\n";
+  if (command == "-h" || command == "--help") {
+    output.out += OmbplayHelp();
     return kExitOk;
   }
-  if (command == "--version") {
-    output.out += "ombplay " + editor::VersionText + "\n";
+  if (command == "-V" || command == "--version") {
+    output.out += editor::VersionInformation("ombplay");
     return kExitOk;
   }
-  if (command == "dump") return Dump(arguments, output, environment);
-  if (command == "sample") return Sample(arguments, output);
-  return UsageError(output, "unknown command " + command);
+  for (const CommandRule& rule : kCommands)
+    if (command == rule.name) return rule.run(arguments, output, environment);
+  if (command.size() > 1 && command[0] == '-') return UsageError(output, "unknown option '" + command + "'");
+  return UsageError(output, "unknown command '" + command + "'");
 }
 
 }  // namespace ombplay
