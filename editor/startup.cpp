@@ -44,6 +44,12 @@ constexpr std::uint16_t kNoticeDelayMs = 3000;
   console::WriteLineEnd();
   display::WriteMarkupLine(" ");
   display::WriteMarkupLine("  `!Terminating `0ROVADOD `!after 3 seconds delay.  ");
+  // An unmapped drive is the likeliest cause on this machine, and the path
+  // alone does not tell it.
+  const std::string variable = platform::dos::UnmappedDriveVariable(DatabasePath);
+  if (!variable.empty())
+    display::WriteMarkupLine(std::string("  `!Drive `#") + DatabasePath[0] + ": `!is not mapped: set `#" + variable +
+                             " `!to its host directory.");
   // The notice stays readable in the shell after the program has ended,
   // also when it is stopped during the pause.
   platform::KeepScreenAfterExit(true);

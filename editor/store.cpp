@@ -1,5 +1,8 @@
 #include "editor/store.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "display/markup.h"
@@ -43,6 +46,11 @@ void ShowStoreNotes(const StoreOutcome& outcome) {
     WriteNote("  `0Another program changed this record meanwhile; shown as stored now.");
   else if (outcome.logError != 0)
     WriteNote("  `@ROVADOD.LOG could not be written (error " + error + "); the record was saved.");
+}
+
+void ShowUnreachableRecordsNotice(std::uint32_t records) {
+  const auto shown = static_cast<std::int32_t>(std::min<std::uint32_t>(records, INT32_MAX));
+  WriteNote("  `0The file holds " + display::ThousandsText(shown) + " records; those past `@65,535 `0cannot be reached.");
 }
 
 void ShowReadOnlyNotice() {
