@@ -3,6 +3,7 @@
 #include "display/markup_state.h"
 #include "display/utils.h"
 #include "platform/dos.h"
+#include "platform/pc.h"
 
 namespace display {
 namespace {
@@ -11,7 +12,15 @@ namespace dos = platform::dos;
 
 constexpr std::size_t kFirstFileEntry = 3;
 
-std::string CensorFileName() { return AddBackslash(ProgramDir()) + "censor.dat"; }
+constexpr const char* kCensorFile = "censor.dat";
+
+// Beside the program first; an installed program lies in /usr/bin, where no
+// word list belongs, so the system's settings directory comes next.
+std::string CensorFileName() {
+  const std::string beside = AddBackslash(ProgramDir()) + kCensorFile;
+  if (FileExists(beside)) return beside;
+  return platform::SystemConfigDir() + kCensorFile;
+}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The censor word list: three built-in words and up to seven from
-// censor.dat beside the program, loaded once when the library starts.
+// censor.dat beside the program or else in /etc/rovadod, loaded once when
+// the library starts.
 #pragma once
 
 #include <array>

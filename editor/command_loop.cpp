@@ -67,6 +67,8 @@ bool Writes(char key) { return (key >= '1' && key <= '9') || key == '*'; }
 
 void RunCommandLoop() {
   DrawEditorScreen();
+  if (const std::uint32_t records = CountStoredRecords(); records > kReachableRecords)
+    ShowUnreachableRecordsNotice(records);
   for (;;) {
     const char key = display::WaitForKey("123456789QX][*");
     if (ReadOnlyMode && Writes(key)) {

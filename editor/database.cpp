@@ -159,7 +159,7 @@ SaveResult SaveCurrentRecord() {
 
 void LoadSearchRecord(std::uint16_t recordNumber) { ReadOneRecord(recordNumber, SearchPlayer); }
 
-std::uint16_t CountRecords() {
+std::uint32_t CountStoredRecords() {
   const std::string path = FormDatabasePath();
   if (!display::FileExists(path)) return 1;
   dos::SetOpenMode(ReadingOpenMode());
@@ -171,9 +171,13 @@ std::uint16_t CountRecords() {
   dos::CheckLastFileOperation();
   dos::CloseRecordFile(file);
   dos::CheckLastFileOperation();
+  return records;
+}
+
+std::uint16_t CountRecords() {
   // Beyond 16 bits the count stays at the last record the index can name,
   // instead of wrapping round to a count that hides the file's records.
-  return static_cast<std::uint16_t>(std::min<std::uint32_t>(records, 0xFFFF));
+  return static_cast<std::uint16_t>(std::min<std::uint32_t>(CountStoredRecords(), kReachableRecords));
 }
 
 }  // namespace editor

@@ -92,7 +92,11 @@ void LoadCurrentRecord();
 // written.
 SaveResult SaveCurrentRecord();
 void LoadSearchRecord(std::uint16_t recordNumber);
+// The record index has 16 bits: records past this many cannot be shown.
+constexpr std::uint32_t kReachableRecords = 0xFFFF;
 // Whole records in the file, at most 65,535; 1 when the file does not exist.
 std::uint16_t CountRecords();
+// The same without the cap.
+std::uint32_t CountStoredRecords();
 
 }  // namespace editor

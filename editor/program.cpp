@@ -2,12 +2,19 @@
 
 #include <cstdio>
 
+#include "editor/command_line.h"
 #include "editor/startup.h"
 #include "editor/usage.h"
 #include "platform/backend.h"
 #include "platform/terminal.h"
 
 namespace editor {
+namespace {
+
+// As GNU programs end on a usage mistake.
+constexpr int kExitUnknownOption = 2;
+
+}  // namespace
 
 int RunOnMachine(const std::vector<std::string>& arguments) {
   std::vector<const char*> argv{"rovadod"};
@@ -24,9 +31,17 @@ int RunOnMachine(const std::vector<std::string>& arguments) {
 }
 
 int RunProgram(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
   // Answered before the terminal is touched, so that they work in pipes too.
-  if (auto text = InformationRequested(argc, argv)) {
-    std::fputs(text->c_str(), stdout);
+  const CommandLine line = ReadArguments(arguments);
+  if (line.information == CommandLine::Information::None && !line.error.empty()) {
+    std::fprintf(stderr, "rovadod: %s\n%s", line.error.c_str(), HelpHint("rovadod").c_str());
+    return kExitUnknownOption;
+  }
+  if (line.information != CommandLine::Information::None) {
+    const std::string text =
+        line.information == CommandLine::Information::Help ? UsageText() : VersionInformation("rovadod");
+    std::fputs(text.c_str(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
       std::perror("rovadod: standard output");
       return 1;
@@ -38,7 +53,6 @@ int RunProgram(int argc, char** argv) {
     std::fprintf(stderr, "rovadod: %s\n", error.c_str());
     return 1;
   }
-  std::vector<std::string> arguments(argv + 1, argv + argc);
   return RunOnMachine(arguments);
 }
 

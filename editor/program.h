@@ -8,7 +8,8 @@
 namespace editor {
 
 // The real program on the terminal that standard input and output are;
-// --help or --version as argument 1 is answered on standard output instead.
+// help and the version are answered on standard output instead, and an
+// unknown option on standard error with exit code 2.
 int RunProgram(int argc, char** argv);
 
 // The main routine on the machine already installed (the headless one in

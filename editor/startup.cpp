@@ -1,11 +1,13 @@
 #include "editor/startup.h"
 
 #include <string>
+#include <vector>
 
 #include "display/censor.h"
 #include "display/markup.h"
 #include "display/markup_state.h"
 #include "display/utils.h"
+#include "editor/command_line.h"
 #include "editor/command_loop.h"
 #include "editor/config.h"
 #include "editor/credits.h"
@@ -42,6 +44,12 @@ constexpr std::uint16_t kNoticeDelayMs = 3000;
   console::WriteLineEnd();
   display::WriteMarkupLine(" ");
   display::WriteMarkupLine("  `!Terminating `0ROVADOD `!after 3 seconds delay.  ");
+  // An unmapped drive is the likeliest cause on this machine, and the path
+  // alone does not tell it.
+  const std::string variable = platform::dos::UnmappedDriveVariable(DatabasePath);
+  if (!variable.empty())
+    display::WriteMarkupLine(std::string("  `!Drive `#") + DatabasePath[0] + ": `!is not mapped: set `#" + variable +
+                             " `!to its host directory.");
   // The notice stays readable in the shell after the program has ended,
   // also when it is stopped during the pause.
   platform::KeepScreenAfterExit(true);
@@ -52,20 +60,12 @@ constexpr std::uint16_t kNoticeDelayMs = 3000;
 // --read-only and --no-log may stand anywhere; of the other arguments the
 // first is the one that may be /DEBUG, as when they are not given.
 void ReadCommandLine() {
-  bool haveFirst = false;
-  std::string first;
-  for (int i = 1; i <= platform::ProgramArgumentCount(); ++i) {
-    const std::string argument = platform::ProgramArgument(i);
-    if (argument == "--read-only") {
-      ReadOnlyMode = true;
-    } else if (argument == "--no-log") {
-      ChangeLogEnabled = false;
-    } else if (!haveFirst) {
-      first = argument;
-      haveFirst = true;
-    }
-  }
-  if (display::UpperCase(first) == "/DEBUG") DebugMode = true;
+  std::vector<std::string> arguments;
+  for (int i = 1; i <= platform::ProgramArgumentCount(); ++i) arguments.push_back(platform::ProgramArgument(i));
+  const CommandLine line = ReadArguments(arguments);
+  if (line.readOnly) ReadOnlyMode = true;
+  if (line.noLog) ChangeLogEnabled = false;
+  if (display::UpperCase(line.first.value_or("")) == "/DEBUG") DebugMode = true;
 }
 
 }  // namespace

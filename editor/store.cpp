@@ -1,5 +1,8 @@
 #include "editor/store.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "display/markup.h"
@@ -46,6 +49,11 @@ void ShowStoreNotes(const StoreOutcome& outcome) {
     WriteNote("  `@ROVADOD.LOG could not be written (error " + error + "); the record was saved.");
   else if (NoteShown)
     WriteNote("");  // an earlier note no longer tells the truth
+}
+
+void ShowUnreachableRecordsNotice(std::uint32_t records) {
+  const auto shown = static_cast<std::int32_t>(std::min<std::uint32_t>(records, INT32_MAX));
+  WriteNote("  `0The file holds " + display::ThousandsText(shown) + " records; those past `@65,535 `0cannot be reached.");
 }
 
 void ShowReadOnlyNotice() {

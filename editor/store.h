@@ -2,6 +2,7 @@
 // log, and what the operator is told afterwards on row 24.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "editor/database.h"
@@ -26,6 +27,10 @@ StoreOutcome StoreCurrentPlayer(PlayerRecord shown);
 // Row 24, without waiting: that the record was changed meanwhile, that the
 // log could not be written. Nothing when neither happened.
 void ShowStoreNotes(const StoreOutcome& outcome);
+
+// Row 24, without waiting: the file holds more records than the screen can
+// reach, so the count it shows is not the whole story.
+void ShowUnreachableRecordsNotice(std::uint32_t records);
 
 // Row 24, without waiting: a command that would write was refused because
 // the database is open read-only.

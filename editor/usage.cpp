@@ -1,16 +1,27 @@
 #include "editor/usage.h"
 
-#include <string_view>
-
 #include "editor/state.h"
 
 namespace editor {
 
-std::string VersionLine() { return "rovadod " + VersionText + "\n"; }
+std::string VersionInformation(const std::string& program) {
+  // The screen's "v1.10" is a title; a version line carries the number only.
+  const std::string number = VersionText.starts_with('v') ? VersionText.substr(1) : VersionText;
+  return program + " " + number +
+         "\n"
+         "Copyright (C) 2026 The ROVADOD developers\n"
+         "License MIT: <https://opensource.org/license/mit>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+std::string HelpHint(const std::string& program) {
+  return "Try '" + program + " --help' for more information.\n";
+}
 
 std::string UsageText() {
   return "Usage: rovadod [--read-only] [--no-log] [/DEBUG]\n"
-         "       rovadod --help | --version\n"
+         "       rovadod -h | --help | -V | --version\n"
          "\n"
          "The Ombervale player database editor, " + VersionText + ". It shows one record of\n"
          "OMBPLAY.DAT at a time; every change is written to the file at once, with\n"
@@ -18,9 +29,12 @@ std::string UsageText() {
          "record as it is stored at that moment, so what the add-on stored meanwhile\n"
          "stays.\n"
          "\n"
-         "  --read-only  open the database for reading only; nothing can be changed\n"
-         "  --no-log     do not write ROVADOD.LOG\n"
-         "  /DEBUG       (in any letter case) lets key 3 change the player number too\n"
+         "      --read-only  open the database for reading only; nothing can change\n"
+         "      --no-log     do not write ROVADOD.LOG\n"
+         "  -h, --help       print this help and exit\n"
+         "  -V, --version    print the version and exit\n"
+         "  /DEBUG           (in any letter case, the first argument that is no\n"
+         "                   option) lets key 3 change the player number too\n"
          "\n"
          "Files:\n"
          "  ROVADOD.CFG  in the current directory: one line, the directory of the\n"
@@ -29,7 +43,8 @@ std::string UsageText() {
          "               overwritten in place, each under a lock for that moment only\n"
          "  ROVADOD.LOG  in the current directory: one line per stored value changed\n"
          "  OMBPLAY.DAX  in the current directory: deleted at start-up\n"
-         "  censor.dat   an optional word list in the program's own directory\n"
+         "  censor.dat   an optional word list, looked for in the program's own\n"
+         "               directory, then as /etc/rovadod/censor.dat\n"
          "\n"
          "Keys:\n"
          "  1-9  change a field: 1 real name, 2 KESH name, 3 player number (shown\n"
@@ -37,25 +52,20 @@ std::string UsageText() {
          "       7 defense, 8 strength, 9 gold\n"
          "  X    search by name        ]  next record\n"
          "  *    reset player stats    [  previous record\n"
-         "  Q    quit (changes are already saved)\n"
+         "  Q    quit (changes are already saved); Ctrl-C, Ctrl-\\ and Ctrl-Z do\n"
+         "       nothing here\n"
          "\n"
          "Environment:\n"
          "  ROVADOD_DRIVE_X=DIR  the host directory that DOS drive X: stands for,\n"
          "                       e.g. ROVADOD_DRIVE_C=/srv/bbs\n"
-         "  ROVADOD_NOMOUSE=1    do not use the mouse\n"
-         "  NO_COLOR=1           monochrome screen (also when TERM is dumb or unset)\n"
+         "  ROVADOD_NOMOUSE=1    (any non-empty value) do not use the mouse\n"
+         "  NO_COLOR=1           (any non-empty value) a monochrome screen; also\n"
+         "                       when TERM is dumb or unset\n"
          "  ESCDELAY=MS          how long a lone Esc waits for more keys (25)\n"
          "\n"
-         "Exit status: 0 done; 1 not run on a terminal; 2, 3, 4, 5, 100, 101 or 103\n"
-         "after a file error, reported as \"Runtime error N at ...\".\n";
-}
-
-std::optional<std::string> InformationRequested(int argc, const char* const* argv) {
-  if (argc < 2 || argv[1] == nullptr) return std::nullopt;
-  std::string_view first = argv[1];
-  if (first == "--help") return UsageText();
-  if (first == "--version") return VersionLine();
-  return std::nullopt;
+         "Exit status: 0 done; 1 not run on a terminal; 2 an unknown option; 2, 3, 4,\n"
+         "5, 100, 101 or 103 after a file error, reported as \"Runtime error N at\n"
+         "...\"; 129, 130, 131 or 143 when the terminal went away or a signal came.\n";
 }
 
 }  // namespace editor

@@ -75,6 +75,10 @@ int FindFirst(const std::string& name, std::uint8_t mask, FoundEntry* found = nu
 // directory on the way or the drive does not exist, or the name holds a NUL.
 std::optional<std::string> HostPath(const std::string& name);
 
+// The environment variable that would map the drive a name starts with,
+// when that drive is not mapped ("ROVADOD_DRIVE_C"); empty otherwise.
+std::string UnmappedDriveVariable(const std::string& name);
+
 // Deletes a file: 0, or the failure (2, 3, 5) as a result only.
 int DeleteFile(const std::string& name);
 

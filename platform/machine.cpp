@@ -55,6 +55,7 @@ Machine& M() {
 std::optional<std::uint32_t> gLargestOverride, gTotalOverride;
 std::vector<std::string> gArgs;
 std::optional<std::string> gProgramPathOverride;
+std::optional<std::string> gSystemConfigOverride;
 
 constexpr Cell kBlank = 0x0720;
 constexpr std::uint32_t kReadKeySliceMs = 55;  // one tick
@@ -331,6 +332,10 @@ std::string ProgramArgument(int index) {
 }
 
 void OverrideProgramPath(std::optional<std::string> path) { gProgramPathOverride = std::move(path); }
+
+std::string SystemConfigDir() { return gSystemConfigOverride.value_or("/etc/rovadod/"); }
+
+void OverrideSystemConfigDir(std::optional<std::string> dir) { gSystemConfigOverride = std::move(dir); }
 
 void KeepScreenAfterExit(bool keep) { M().keepScreen = keep; }
 

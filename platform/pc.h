@@ -171,6 +171,10 @@ std::string ProgramArgument(int index);
 int ProgramArgumentCount();
 // Tests run the program as if it were installed elsewhere.
 void OverrideProgramPath(std::optional<std::string> path);
+// The directory of the system-wide settings as a name the DOS services
+// take, ending in a separator: /etc/rovadod/ unless a test says otherwise.
+std::string SystemConfigDir();
+void OverrideSystemConfigDir(std::optional<std::string> dir);
 
 // Text the program leaves in the shell after it ends (the missing-database
 // notice): the back end writes page 0 out again after restoring the terminal.

@@ -76,6 +76,12 @@ std::string WithReadOnlyAdvice(const std::string& detail) {
   return gDos.readOnlyAdvice.empty() ? detail : detail + " " + gDos.readOnlyAdvice;
 }
 
+// Errors 100 and 101 of a record file name the record as the editor's
+// screen counts it, from 1, so that the operator can find it.
+int RecordFail(int code, const std::string& operation, const OpenFile& f, const std::string& what) {
+  return Fail(code, operation, f.name, "Record " + std::to_string(f.position + 1) + " of " + f.host + " " + what);
+}
+
 void Release(OpenFile& f) {
   if (f.locked) {
     struct flock unlock{};
@@ -298,14 +304,13 @@ int ReadRecord(RecordFile& file, std::uint8_t* record) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
-      return Fail(kReadError, "read", f->name, f->host + " could not be read: " + Reason(err) + ".");
+      return RecordFail(kReadError, "read", *f, "could not be read: " + Reason(err) + ".");
     }
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
   if (done < f->recordSize)
-    return Fail(kReadError, "read", f->name,
-                "Record " + std::to_string(f->position) + " is not wholly in " + f->host + ".");
+    return RecordFail(kReadError, "read", *f, "is not wholly in the file.");
   ++f->position;
   return Done();
 }
@@ -315,15 +320,13 @@ int WriteRecord(RecordFile& file, const std::uint8_t* record) {
   if (!f || f->kind != Kind::Record) return Fail(kFileNotOpen, "write", "", "The file is not open.");
   if (f->access == kReadAccess)
     return Fail(kAccessDenied, "write", f->name, f->host + " was opened for reading only.");
-  if (WriteRefusedBySeam())
-    return Fail(kWriteError, "write", f->name, "The disk refused the write to " + f->host + ".");
+  if (WriteRefusedBySeam()) return RecordFail(kWriteError, "write", *f, "was refused by the disk.");
   off_t offset = static_cast<off_t>(f->position * f->recordSize);
   if (int refused = RefusedPastSizeLimit(*f, offset, f->recordSize)) return refused;
   int err = 0;
   std::size_t done = WriteAt(f->fd, reinterpret_cast<const char*>(record), f->recordSize, offset, err);
   if (done < f->recordSize)
-    return Fail(kWriteError, "write", f->name,
-                f->host + " could not be written: " + Reason(err ? err : ENOSPC) + ".");
+    return RecordFail(kWriteError, "write", *f, "could not be written: " + Reason(err ? err : ENOSPC) + ".");
   ++f->position;
   return Done();
 }
@@ -334,12 +337,10 @@ int OverwriteRecord(RecordFile& file, const std::uint8_t* record) {
   struct stat st;
   if (::fstat(f->fd, &st) != 0) {
     int err = errno;
-    return Fail(kWriteError, "write", f->name, f->host + " could not be measured: " + Reason(err) + ".");
+    return RecordFail(kWriteError, "write", *f, "could not be written, the file not measured: " + Reason(err) + ".");
   }
   if ((f->position + 1) * f->recordSize > static_cast<std::uint64_t>(st.st_size))
-    return Fail(kReadError, "write", f->name,
-                "Record " + std::to_string(f->position) + " is not wholly in " + f->host +
-                    "; the file is not extended.");
+    return RecordFail(kReadError, "write", *f, "is not wholly in the file, which is not extended.");
   return WriteRecord(file, record);
 }
 

@@ -261,6 +261,24 @@ int ErrorFromErrno(int err, int fallback) {
   }
 }
 
+namespace {
+
+bool StartsWithDrive(const std::string& name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+std::string DriveVariable(char drive) { return std::string("ROVADOD_DRIVE_") + Fold(drive); }
+
+}  // namespace
+
+std::string UnmappedDriveVariable(const std::string& name) {
+  if (!StartsWithDrive(name)) return {};
+  const std::string variable = DriveVariable(name[0]);
+  const char* mapped = std::getenv(variable.c_str());
+  return mapped && *mapped ? std::string() : variable;
+}
+
 Resolution Resolve(const std::string& name) {
   Resolution r;
   // The host's calls end a name at a NUL: looked up, such a name would be
@@ -273,10 +291,9 @@ Resolution Resolve(const std::string& name) {
   }
   std::string rest = name;
   std::string base;
-  if (rest.size() >= 2 && rest[1] == ':' &&
-      ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'))) {
+  if (StartsWithDrive(rest)) {
     char drive = Fold(rest[0]);
-    std::string variable = std::string("ROVADOD_DRIVE_") + drive;
+    std::string variable = DriveVariable(drive);
     const char* mapped = std::getenv(variable.c_str());
     if (!mapped || !*mapped) {
       r.error = kPathNotFound;

@@ -56,6 +56,43 @@ TEST_F(Censor, TheFileIsFoundWithoutRegardToCase) {
   EXPECT_EQ(CensorWords[3], "gosh");
 }
 
+TEST_F(Censor, BesideTheProgramComesFirstThenTheSystemSettings) {
+  struct Case {
+    const char* what;
+    bool beside;
+    bool system;
+    const char* word;
+  } cases[] = {
+      {"beside only", true, false, "beside"},
+      {"system only", false, true, "system"},
+      {"both: beside wins", true, true, "beside"},
+      {"neither", false, false, ""},
+  };
+  dir_.MakeDir("etc");
+  dir_.MakeDir("etc/rovadod");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(dir_.HostPath("censor.dat").c_str());
+    std::remove(dir_.HostPath("etc/rovadod/censor.dat").c_str());
+    if (c.beside) dir_.WriteFile("censor.dat", "beside\r\n");
+    if (c.system) dir_.WriteFile("etc/rovadod/censor.dat", "system\r\n");
+    display::InitDisplayLibrary();
+    EXPECT_EQ(CensorWords[3], c.word);
+  }
+}
+
+TEST_F(Censor, AnUnreadableSystemListEndsTheStartUpToo) {
+  dir_.MakeDir("etc");
+  dir_.MakeDir("etc/rovadod");
+  dir_.MakeDir("etc/rovadod/censor.dat");
+  try {
+    display::InitDisplayLibrary();
+    FAIL() << "the start-up went on";
+  } catch (const platform::ProgramEnded& ended) {
+    EXPECT_EQ(ended.code, 5);
+  }
+}
+
 TEST_F(Censor, FromARootDirectoryTheFileIsLookedForInTheDrivesDirectory) {
   testsupport::ScopedEnv drive("ROVADOD_DRIVE_C", dir_.Path());
   platform::OverrideProgramPath(std::string("C:\\ROVADOD.EXE"));

@@ -235,14 +235,18 @@ TEST(EndToEnd, StoppedFromOutsideItGivesTheTerminalBackAndTakesItAgainOnContinue
   ExpectTerminalGivenBack(program);
 }
 
-TEST(EndToEnd, CtrlCIsAKeyNotASignal) {
+TEST(EndToEnd, CtrlCCtrlBackslashAndCtrlZAreKeysNotSignals) {
   Workplace setup({Record("Dora Dale", "Dale")});
   Program program(setup.Options());
   ASSERT_TRUE(program.WaitForText("Dora Dale"));
   ASSERT_TRUE(program.Settle());
-  program.Char('c', VTERM_MOD_CTRL);
-  ASSERT_TRUE(program.Settle());
-  EXPECT_TRUE(program.Running());
+  const std::string before = program.ScreenText();
+  for (char key : {'c', '\\', 'z'}) {
+    program.Char(key, VTERM_MOD_CTRL);
+    ASSERT_TRUE(program.Settle());
+    EXPECT_TRUE(program.Running()) << key;
+    EXPECT_EQ(program.ScreenText(), before) << key;
+  }
   Quit(program);
   EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }

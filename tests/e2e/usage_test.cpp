@@ -1,5 +1,6 @@
-// --help and --version in a real terminal: the text, exit code 0, and the
-// terminal left exactly as it was, with no escape sequence sent at all.
+// Help, the version and an unknown option in a real terminal: the text, the
+// exit code, and the terminal left exactly as it was, with no escape
+// sequence sent at all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +14,7 @@ TEST(Usage, AnswersWithoutTouchingTheTerminal) {
     const char* argument;
     const char* starts;
   };
-  for (const Case c : {Case{"--help", "Usage: rovadod [--read-only] [--no-log] [/DEBUG]"}, Case{"--version", "rovadod v1.10"}}) {
+  for (const Case c : {Case{"--help", "Usage: rovadod [--read-only] [--no-log] [/DEBUG]"}, Case{"--version", "rovadod 1.10"}}) {
     SCOPED_TRACE(c.argument);
     e2e::TempDir dir;
     e2e::RunOptions options;
@@ -28,6 +29,18 @@ TEST(Usage, AnswersWithoutTouchingTheTerminal) {
     // Nothing was started: no configuration asked for or written.
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ROVADOD.CFG"));
   }
+}
+
+TEST(Usage, AnUnknownOptionIsRefusedBeforeTheTerminalIsTouched) {
+  e2e::TempDir dir;
+  e2e::RunOptions options;
+  options.workDir = dir.Path();
+  options.arguments = {"/DEBUG", "-x"};
+  e2e::Program program(options);
+  ASSERT_EQ(program.WaitForExit(), std::optional<int>(2));
+  EXPECT_EQ(program.Output().find('\x1b'), std::string::npos);
+  EXPECT_EQ(program.Stderr(), "rovadod: unknown option '-x'\nTry 'rovadod --help' for more information.\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ROVADOD.CFG"));
 }
 
 }  // namespace

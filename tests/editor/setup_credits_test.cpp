@@ -40,11 +40,15 @@ TEST_F(FirstRunTest, TheAnswerIsWrittenAsOneUpperCaseLineEndingInASeparator) {
     const char* what;
     std::string typed;  // empty: Esc
     std::string line;
+    bool full = false;  // the field says it is full, in a box that takes an Enter
   } cases[] = {
       {"a plain directory", "c:\\games\\casino", "C:\\GAMES\\CASINO\\"},
       {"a trailing backslash", "d:\\bbs\\", "D:\\BBS\\"},
       {"a drive alone", "e:", "E:"},
       {"a trailing slash", "bbs/casino/", "BBS/CASINO/"},
+      {"a host path gets the DOS separator", "/srv/bbs/casino", "/SRV/BBS/CASINO\\"},
+      // The field holds 60 characters; what is typed beyond them is lost.
+      {"61 characters", "/" + std::string(60, 'x'), "/" + std::string(59, 'X') + "\\", true},
       {"Esc", "", ""},
   };
   for (const Case& c : cases) {
@@ -54,6 +58,7 @@ TEST_F(FirstRunTest, TheAnswerIsWrittenAsOneUpperCaseLineEndingInASeparator) {
       headless::Key(Key::Esc);
     } else {
       headless::Type(c.typed);
+      if (c.full) headless::Key(Key::Enter);
       headless::Key(Key::Enter);
     }
     editor::RunFirstTimeSetup();

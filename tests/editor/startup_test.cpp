@@ -51,16 +51,70 @@ TEST_F(StartUp, AMissingDatabaseShowsTheNoticeForThreeSecondsAndEndsWithZero) {
       "    C:\\BBS\\CASINOOMBPLAY.DAT",
       "",
       "  Terminating ROVADOD after 3 seconds delay.",
+      "  Drive C: is not mapped: set ROVADOD_DRIVE_C to its host directory.",
   };
   for (int row = 1; row <= 25; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(Trimmed(headless::RowText(row)), row <= 9 ? lines[row - 1] : "");
+    EXPECT_EQ(Trimmed(headless::RowText(row)), row <= 10 ? lines[row - 1] : "");
   }
   EXPECT_GE(headless::NowMs(), 3000u);
   EXPECT_LT(headless::NowMs(), 3100u);
   EXPECT_TRUE(platform::ScreenKeptAfterExit());
   EXPECT_EQ(editor::DatabasePath, "C:\\BBS\\CASINOOMBPLAY.DAT");
   EXPECT_FALSE(dir_.Exists("OMBPLAY.DAT"));
+}
+
+TEST_F(StartUp, OnlyAnUnmappedDriveAddsALineToTheNotice) {
+  struct Case {
+    const char* config;
+    bool mapped;
+    const char* tenth;
+  } cases[] = {
+      {"d:\\casino\\\r\n", false, "  Drive D: is not mapped: set ROVADOD_DRIVE_D to its host directory."},
+      {"c:\\nowhere\\\r\n", true, ""},
+      {"nowhere\\\r\n", false, ""},
+      {"/nowhere/\r\n", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    headless::Start();
+    dir_.WriteFile("ROVADOD.CFG", c.config);
+    ScopedEnv drive("ROVADOD_DRIVE_C", c.mapped ? std::optional<std::string>(dir_.Path()) : std::nullopt);
+    ScopedEnv otherDrive("ROVADOD_DRIVE_D", std::nullopt);
+    auto result = RunProgram();
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(Trimmed(headless::RowText(9)), "  Terminating ROVADOD after 3 seconds delay.");
+    EXPECT_EQ(Trimmed(headless::RowText(10)), c.tenth);
+  }
+}
+
+TEST_F(StartUp, RecordsPastTheLastReachableOneAreToldOfOnce) {
+  const std::string first = DatabaseBytes(sample::SamplePlayers(1));
+  struct Case {
+    std::size_t records;
+    const char* count;
+    const char* note;
+  } cases[] = {
+      {65535, "1 of 65535", ""},
+      {65536, "1 of 65535", "  The file holds 65,536 records; those past 65,535 cannot be reached."},
+      {70000, "1 of 65535", "  The file holds 70,000 records; those past 65,535 cannot be reached."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.records);
+    headless::Start();
+    dir_.WriteFile("ROVADOD.CFG", "\r\n");
+    dir_.WriteFile("OMBPLAY.DAT", first + std::string((c.records - 1) * 86, '\0'));
+    auto shown = RunProgram();
+    ASSERT_TRUE(shown.waitingForInput);
+    EXPECT_NE(headless::RowText(2).find(c.count), std::string::npos) << headless::RowText(2);
+    EXPECT_EQ(Trimmed(headless::RowText(24)), c.note);
+  }
+  // The next key draws the screen again, and the note is gone.
+  headless::Start();
+  headless::Type("]");
+  auto paged = RunProgram();
+  ASSERT_TRUE(paged.waitingForInput);
+  EXPECT_EQ(Trimmed(headless::RowText(24)), "");
 }
 
 TEST_F(StartUp, TheDatabaseIsLoadedAndShownUntilQ) {

@@ -1,11 +1,13 @@
-// --help and --version answer on standard output before any terminal is
-// needed; every other first argument goes to the editor, which here, with
-// standard output captured, refuses to run without a terminal.
+// Help and the version answer on standard output and an unknown option on
+// standard error, before any terminal is needed; every other command line
+// goes to the editor, which here, with standard output captured, refuses to
+// run without a terminal.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "editor/command_line.h"
 #include "editor/program.h"
 #include "editor/usage.h"
 
@@ -31,14 +33,15 @@ Outcome RunWith(std::vector<std::string> arguments) {
   return {code, out, err};
 }
 
-TEST(Usage, HelpNamesTheSwitchFilesSettingsAndKeys) {
+TEST(Usage, HelpNamesTheSwitchesFilesSettingsAndKeys) {
   Outcome run = RunWith({"--help"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind("Usage: rovadod [--read-only] [--no-log] [/DEBUG]\n", 0), 0u) << run.out;
   for (const char* needle :
-       {"ROVADOD.CFG", "OMBPLAY.DAT", "OMBPLAY.DAX", "ROVADOD.LOG", "--read-only", "--no-log", "censor.dat", "ROVADOD_DRIVE_X", "ROVADOD_NOMOUSE",
-        "NO_COLOR", "ESCDELAY", "TERM", "1-9", "  X ", "  ]", "  [", "  *", "  Q", "v1.10"})
+       {"ROVADOD.CFG", "OMBPLAY.DAT", "OMBPLAY.DAX", "ROVADOD.LOG", "--read-only", "--no-log", "-h, --help",
+        "-V, --version", "censor.dat", "/etc/rovadod/censor.dat", "ROVADOD_DRIVE_X", "ROVADOD_NOMOUSE", "NO_COLOR",
+        "ESCDELAY", "TERM", "1-9", "  X ", "  ]", "  [", "  *", "  Q", "Ctrl-C", "v1.10"})
     EXPECT_NE(run.out.find(needle), std::string::npos) << needle;
   // Plain ASCII lines that fit an 80-column terminal.
   std::size_t start = 0;
@@ -51,42 +54,88 @@ TEST(Usage, HelpNamesTheSwitchFilesSettingsAndKeys) {
   for (char c : run.out) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << int(c);
 }
 
-TEST(Usage, VersionIsOneLine) {
-  Outcome run = RunWith({"--version"});
-  EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(run.out, "rovadod v1.10\n");
-  EXPECT_EQ(run.err, "");
+TEST(Usage, VersionAsGnuProgramsPrintIt) {
+  for (const char* asked : {"--version", "-V", "--vers"}) {
+    Outcome run = RunWith({asked});
+    EXPECT_EQ(run.code, 0) << asked;
+    EXPECT_EQ(run.out,
+              "rovadod 1.10\n"
+              "Copyright (C) 2026 The ROVADOD developers\n"
+              "License MIT: <https://opensource.org/license/mit>.\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n")
+        << asked;
+    EXPECT_EQ(run.err, "");
+  }
 }
 
-TEST(Usage, OnlyAnExactFirstArgumentAsksForInformation) {
+TEST(Usage, ArgumentsAreReadAsGetoptLongReadsThem) {
+  using Info = editor::CommandLine::Information;
   struct Case {
     std::vector<std::string> arguments;
-    bool information;
+    Info information;
+    bool readOnly;
+    bool noLog;
+    std::optional<std::string> first;
+    std::string error;
   };
   const Case cases[] = {
-      {{}, false},
-      {{"--help"}, true},
-      {{"--version"}, true},
-      {{"--help", "extra"}, true},
-      {{"--HELP"}, false},
-      {{"-h"}, false},
-      {{"--helpme"}, false},
-      {{"/DEBUG", "--help"}, false},
-      {{"", "--version"}, false},
+      {{}, Info::None, false, false, std::nullopt, ""},
+      {{"/debug"}, Info::None, false, false, "/debug", ""},
+      {{"--read-only", "/DEBUG", "--no-log", "x"}, Info::None, true, true, "/DEBUG", ""},
+      {{"x", "/DEBUG"}, Info::None, false, false, "x", ""},
+      {{"--read", "--no"}, Info::None, true, true, std::nullopt, ""},
+      {{"-h"}, Info::Help, false, false, std::nullopt, ""},
+      {{"/DEBUG", "--help"}, Info::Help, false, false, "/DEBUG", ""},
+      {{"--help", "--version"}, Info::Help, false, false, std::nullopt, ""},
+      {{"-Vh"}, Info::Version, false, false, std::nullopt, ""},
+      // Help that came first is still given; what follows it is not read.
+      {{"--help", "--bogus"}, Info::Help, false, false, std::nullopt, ""},
+      {{"--bogus", "--help"}, Info::None, false, false, std::nullopt, "unknown option '--bogus'"},
+      {{"--HELP"}, Info::None, false, false, std::nullopt, "unknown option '--HELP'"},
+      {{"--helpme"}, Info::None, false, false, std::nullopt, "unknown option '--helpme'"},
+      {{"--debug=1"}, Info::None, false, false, std::nullopt, "unknown option '--debug'"},
+      {{"--no-log=yes"}, Info::None, false, false, std::nullopt, "option '--no-log' takes no value"},
+      {{"-x"}, Info::None, false, false, std::nullopt, "unknown option '-x'"},
+      {{"-hx"}, Info::Help, false, false, std::nullopt, ""},
+      {{"-xh"}, Info::None, false, false, std::nullopt, "unknown option '-x'"},
+      {{"-\x1b[2J"}, Info::None, false, false, std::nullopt, "unknown option '-?'"},
+      {{"--\x1b[2J"}, Info::None, false, false, std::nullopt, "unknown option '--?[2J'"},
+      // A lone "-" is an argument; "--" ends the switches.
+      {{"-", "/DEBUG"}, Info::None, false, false, "-", ""},
+      {{"--", "--help", "/DEBUG"}, Info::None, false, false, "--help", ""},
+      {{"--read-only", "--", "-x"}, Info::None, true, false, "-x", ""},
+      {{""}, Info::None, false, false, "", ""},
   };
   for (const Case& c : cases) {
-    std::vector<const char*> argv{"rovadod"};
-    for (const auto& a : c.arguments) argv.push_back(a.c_str());
-    bool asked = editor::InformationRequested(static_cast<int>(argv.size()), argv.data()).has_value();
-    EXPECT_EQ(asked, c.information) << (c.arguments.empty() ? "(none)" : c.arguments[0]);
+    std::string shown;
+    for (const auto& a : c.arguments) shown += "[" + a + "]";
+    SCOPED_TRACE(shown);
+    editor::CommandLine line = editor::ReadArguments(c.arguments);
+    EXPECT_EQ(line.information, c.information);
+    EXPECT_EQ(line.readOnly, c.readOnly);
+    EXPECT_EQ(line.noLog, c.noLog);
+    EXPECT_EQ(line.first, c.first);
+    EXPECT_EQ(line.error, c.error);
+  }
+}
+
+TEST(Usage, AnUnknownOptionEndsWithTwoAndAHint) {
+  for (std::vector<std::string> arguments : {std::vector<std::string>{"--bogus"},
+                                             std::vector<std::string>{"/DEBUG", "--read-only", "--bogus"}}) {
+    Outcome run = RunWith(arguments);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "rovadod: unknown option '--bogus'\nTry 'rovadod --help' for more information.\n");
   }
 }
 
 TEST(Usage, OtherArgumentsGoToTheEditor) {
   // Standard output is captured, so the editor proper cannot start: it says
   // so and ends with 1 instead of printing any usage.
-  for (std::vector<std::string> arguments : {std::vector<std::string>{"/DEBUG", "--help"},
-                                             std::vector<std::string>{"--HELP"}}) {
+  for (std::vector<std::string> arguments : {std::vector<std::string>{"/DEBUG", "extra"},
+                                             std::vector<std::string>{"--", "--help"},
+                                             std::vector<std::string>{"-"}}) {
     Outcome run = RunWith(arguments);
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out, "");

@@ -241,16 +241,39 @@ TEST_F(DosFiles, TheCheckEndsTheProgramWithTheReportAndClosesWhatIsOpen) {
   EXPECT_TRUE(testsupport::OtherProcessCanLock(dir_.HostPath("mine.dat")));
 }
 
-TEST_F(DosFiles, TheReportNamesTheHostPath) {
-  dir_.WriteFile("short.dat", "ab");
-  dos::SetOpenMode(kExclusive);
-  dos::RecordFile f;
-  ASSERT_EQ(dos::OpenRecordFile(f, "short.dat", 86), 0);
-  dos::ReadRecord(f, std::array<std::uint8_t, 86>{}.data());
-  EXPECT_THROW(dos::CheckLastFileOperation(), platform::ProgramEnded);
-  const std::string& report = platform::LastRunTimeErrorReport();
-  EXPECT_EQ(report.substr(0, report.find('\n')), "Runtime error 100 at read short.dat.");
-  EXPECT_NE(report.find(dir_.HostPath("short.dat")), std::string::npos) << report;
+TEST_F(DosFiles, TheReportNamesTheHostPathAndTheRecordFromOne) {
+  struct Case {
+    const char* what;
+    std::uint32_t record;  // counted from 0, as the program seeks
+    bool write;
+    bool refused;
+    std::string first;
+    std::string second;  // after the host path
+  } cases[] = {
+      {"a short read", 0, false, false, "Runtime error 100 at read short.dat.", " is not wholly in the file."},
+      {"a read past the end", 4, false, false, "Runtime error 100 at read short.dat.", " is not wholly in the file."},
+      {"an overwrite past the end", 2, true, false, "Runtime error 100 at write short.dat.",
+       " is not wholly in the file, which is not extended."},
+      {"a refused write", 0, true, true, "Runtime error 101 at write short.dat.", " was refused by the disk."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.WriteFile("short.dat", "abcdefgh");
+    dos::SetOpenMode(kExclusive);
+    dos::RecordFile f;
+    ASSERT_EQ(dos::OpenRecordFile(f, "short.dat", c.write ? 4 : 86), 0);
+    dos::SeekRecord(f, c.record);
+    std::array<std::uint8_t, 86> record{};
+    if (c.refused) dos::FailNextWrite(0);
+    if (c.write)
+      dos::OverwriteRecord(f, record.data());
+    else
+      dos::ReadRecord(f, record.data());
+    EXPECT_THROW(dos::CheckLastFileOperation(), platform::ProgramEnded);
+    const std::string& report = platform::LastRunTimeErrorReport();
+    EXPECT_EQ(report, c.first + "\nRecord " + std::to_string(c.record + 1) + " of " + dir_.HostPath("short.dat") +
+                          c.second + "\n");
+  }
 }
 
 }  // namespace

@@ -29,10 +29,13 @@ TempDir::TempDir() {
   previous_ = fs::current_path().string();
   fs::current_path(path_);
   platform::OverrideProgramPath(path_ + "/rovadod");
+  // The machine's own /etc/rovadod never leaks into a test.
+  platform::OverrideSystemConfigDir(path_ + "/etc/rovadod/");
 }
 
 TempDir::~TempDir() {
   platform::OverrideProgramPath(std::nullopt);
+  platform::OverrideSystemConfigDir(std::nullopt);
   std::error_code ec;
   fs::current_path(previous_, ec);
   // Read-only entries must become writable again before they can go.

@@ -297,18 +297,30 @@ TEST_F(Ombplay, UsageMistakesEndWithOne) {
   for (const auto& arguments : mistakes) {
     EXPECT_EQ(Run(arguments), ombplay::kExitUsage) << (arguments.empty() ? "(none)" : arguments[0]);
     EXPECT_EQ(Out(), "");
-    EXPECT_NE(Err().find("Usage: ombplay dump"), std::string::npos) << Err();
+    EXPECT_EQ(Err().rfind("ombplay: ", 0), 0u) << Err();
+    EXPECT_TRUE(Err().ends_with("\nTry 'ombplay --help' for more information.\n")) << Err();
   }
+  // An unknown option is named as typed, wherever it stands.
+  EXPECT_EQ(Run({"--bogus"}), ombplay::kExitUsage);
+  EXPECT_EQ(Err(), "ombplay: unknown option '--bogus'\nTry 'ombplay --help' for more information.\n");
+  EXPECT_EQ(Run({"dump", "-x"}), ombplay::kExitUsage);
+  EXPECT_EQ(Err(), "ombplay: unknown option '-x'\nTry 'ombplay --help' for more information.\n");
+  EXPECT_EQ(Run({"list"}), ombplay::kExitUsage);
+  EXPECT_EQ(Err(), "ombplay: unknown command 'list'\nTry 'ombplay --help' for more information.\n");
   EXPECT_FALSE(dir_.Exists("NEW.DAT"));
 
   // The same format twice is no mistake, and "--" lets a name start with -.
   dir_.WriteFile("-odd.dat", "");
   EXPECT_EQ(Run({"dump", "--csv", "--csv", "--", "-odd.dat"}), ombplay::kExitOk) << Err();
 
-  EXPECT_EQ(Run({"--help"}), ombplay::kExitOk);
-  EXPECT_EQ(Out().rfind(ombplay::OmbplayUsage(), 0), 0u);
-  EXPECT_EQ(Run({"--version"}), ombplay::kExitOk);
-  EXPECT_EQ(Out(), "ombplay v1.10\n");
+  for (const char* help : {"--help", "-h"}) {
+    EXPECT_EQ(Run({help}), ombplay::kExitOk) << help;
+    EXPECT_EQ(Out().rfind(ombplay::OmbplayUsage(), 0), 0u) << help;
+  }
+  for (const char* version : {"--version", "-V"}) {
+    EXPECT_EQ(Run({version}), ombplay::kExitOk) << version;
+    EXPECT_EQ(Out().rfind("ombplay 1.10\nCopyright (C) 2026 The ROVADOD developers\n", 0), 0u) << Out();
+  }
 }
 
 TEST(OmbplayText, MessagesNeverCarryTerminalControls) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "toolkit/forms/ridoze.h"
+#include "toolkit/forms/form_manager.h"
 
 namespace toolkit {
 

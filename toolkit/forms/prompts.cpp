@@ -5,7 +5,7 @@
 #include "toolkit/forms/button_field.h"
 #include "toolkit/forms/form_loop.h"
 #include "toolkit/forms/input_fields.h"
-#include "toolkit/forms/ridoze.h"
+#include "toolkit/forms/form_manager.h"
 #include "toolkit/forms/scroll_string_field.h"
 #include "toolkit/forms/spin_field.h"
 #include "toolkit/screen/colours.h"

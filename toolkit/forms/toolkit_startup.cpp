@@ -2,7 +2,7 @@
 
 #include "toolkit/forms/button_field.h"
 #include "toolkit/forms/prompts.h"
-#include "toolkit/forms/ridoze.h"
+#include "toolkit/forms/form_manager.h"
 #include "toolkit/screen/colours.h"
 #include "toolkit/screen/compositor.h"
 #include "toolkit/screen/keyboard.h"

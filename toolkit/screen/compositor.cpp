@@ -4,7 +4,7 @@
 
 #include "toolkit/screen/mouse_state.h"
 #include "toolkit/screen/virtual_screens.h"
-#include "toolkit/windows/window_rec.h"
+#include "toolkit/screen/window_rec.h"
 
 namespace toolkit {
 

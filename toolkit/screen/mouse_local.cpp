@@ -2,7 +2,7 @@
 // use, so that a loop can compare it with what it drew.
 #include "toolkit/screen/mouse.h"
 #include "toolkit/screen/writer.h"
-#include "toolkit/windows/window_rec.h"
+#include "toolkit/screen/window_rec.h"
 
 namespace toolkit {
 

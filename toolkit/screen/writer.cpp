@@ -8,7 +8,7 @@
 #include "toolkit/screen/strings.h"
 #include "toolkit/screen/support.h"
 #include "toolkit/screen/video.h"
-#include "toolkit/windows/window_rec.h"
+#include "toolkit/screen/window_rec.h"
 
 namespace toolkit {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "toolkit/windows/window_rec.h"
+#include "toolkit/screen/window_rec.h"
 
 namespace toolkit {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "toolkit/windows/window_rec.h"
+#include "toolkit/screen/window_rec.h"
 
 namespace toolkit {
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "editor/state.h"
+#include "editor/usage.h"
 #include "tools/ombplay/formats.h"
 #include "tools/ombplay/maintain.h"
 #include "tools/ombplay/reader.h"
@@ -15,8 +16,9 @@ namespace {
 
 enum class Format { Table, Csv, Json };
 
+// As GNU programs word it: the problem, then where the usage is.
 int UsageError(Output& output, const std::string& problem) {
-  output.err += "ombplay: " + SafeMessageText(problem) + "\n" + OmbplayUsage();
+  output.err += "ombplay: " + SafeMessageText(problem) + "\n" + editor::HelpHint("ombplay");
   return kExitUsage;
 }
 
@@ -34,7 +36,7 @@ int Dump(const std::vector<std::string>& arguments, Output& output, Environment 
     if (options && a == "--csv") asked = Format::Csv;
     else if (options && a == "--json") asked = Format::Json;
     else if (options && a == "--table") asked = Format::Table;
-    else if (options && a.size() > 1 && a[0] == '-') return UsageError(output, "unknown option " + a);
+    else if (options && a.size() > 1 && a[0] == '-') return UsageError(output, "unknown option '" + a + "'");
     if (asked) {
       if (format && *format != *asked) return UsageError(output, "choose one of --table, --csv and --json");
       format = asked;
@@ -67,7 +69,7 @@ int Dump(const std::vector<std::string>& arguments, Output& output, Environment 
   return kExitOk;
 }
 
-int Sample(const std::vector<std::string>& arguments, Output& output) {
+int Sample(const std::vector<std::string>& arguments, Output& output, Environment) {
   if (arguments.size() != 3) return UsageError(output, "sample needs a count and a file");
   const std::string& text = arguments[1];
   unsigned long count = 0;
@@ -87,6 +89,55 @@ int Sample(const std::vector<std::string>& arguments, Output& output) {
   return kExitFile;
 }
 
+// A new command is one more line here (and in the usage below).
+struct CommandRule {
+  const char* name;
+  int (*run)(const std::vector<std::string>& arguments, Output& output, Environment environment);
+};
+int Backup(const std::vector<std::string>& arguments, Output& output, Environment) {
+  return BackupCommand(arguments, output);
+}
+
+constexpr CommandRule kCommands[] = {
+    {"dump", Dump},
+    {"sample", Sample},
+    {"set", SetCommand},
+    {"reset", ResetCommand},
+    {"import", ImportCommand},
+    {"backup", Backup},
+};
+
+std::string OmbplayHelp() {
+  return OmbplayUsage() +
+         "\n"
+         "Shows, changes and copies Ombervale player databases (OMBPLAY.DAT) without\n"
+         "the editor.\n"
+         "\n"
+         "  dump    every record: its number as the editor counts (from 1), both\n"
+         "          names as stored (colour codes shown as codes) and as shown,\n"
+         "          every stat, and notes on damage and out-of-range values.\n"
+         "          FILE is OMBPLAY.DAT in the current directory unless given;\n"
+         "          names are found as the editor finds them (any letter case,\n"
+         "          DOS drives through ROVADOD_DRIVE_X). The file is only read.\n"
+         "  sample  writes N sample players into FILE, which must not exist.\n"
+         "  set     sets fields of one record (FIELD as in the CSV: real_name,\n"
+         "          kesh_name, player_number, visits_today, kids_sold, gems,\n"
+         "          defense, strength, gold), checked as the editor checks them.\n"
+         "  reset   the editor's stats reset for one record or all of them.\n"
+         "  import  sets the fields of a CSV in the dump's format; every row is\n"
+         "          checked first; --dry-run shows what would change.\n"
+         "  backup  copies FILE, read under the lock, into DEST, which must not exist.\n"
+         "\n"
+         "Writes go record by record under the lock, as the editor's do, and each\n"
+         "changed value goes to ROVADOD.LOG unless --no-log is given.\n"
+         "\n"
+         "  -h, --help     print this help and exit\n"
+         "  -V, --version  print the version and exit\n"
+         "\n"
+         "Exit status: 0 done, 1 wrong usage or a value refused (nothing written),\n"
+         "2 a file could not be read or written.\n";
+}
+
 }  // namespace
 
 std::string OmbplayUsage() {
@@ -96,51 +147,24 @@ std::string OmbplayUsage() {
          "       ombplay reset [--no-log] FILE RECORD|all\n"
          "       ombplay import [--dry-run] [--no-log] FILE CSV\n"
          "       ombplay backup FILE DEST\n"
-         "       ombplay --help | --version\n";
+         "       ombplay -h | --help | -V | --version\n";
 }
 
 int RunCommand(const std::vector<std::string>& arguments, Output& output, Environment environment) {
   if (arguments.empty()) return UsageError(output, "say what to do");
   const std::string& command = arguments[0];
-  if (command == "--help") {
-    output.out += OmbplayUsage() +
-                  "\n"
-                  "Shows, changes and copies Ombervale player databases (OMBPLAY.DAT) without\n"
-                  "the editor.\n"
-                  "\n"
-                  "  dump    every record: its number as the editor counts (from 1), both\n"
-                  "          names as stored (colour codes shown as codes) and as shown,\n"
-                  "          every stat, and notes on damage and out-of-range values.\n"
-                  "          FILE is OMBPLAY.DAT in the current directory unless given;\n"
-                  "          names are found as the editor finds them (any letter case,\n"
-                  "          DOS drives through ROVADOD_DRIVE_X). The file is only read.\n"
-                  "  sample  writes N sample players into FILE, which must not exist.\n"
-                  "  set     sets fields of one record (FIELD as in the CSV: real_name,\n"
-                  "          kesh_name, player_number, visits_today, kids_sold, gems,\n"
-                  "          defense, strength, gold), checked as the editor checks them.\n"
-                  "  reset   the editor's stats reset for one record or all of them.\n"
-                  "  import  sets the fields of a CSV in the dump's format; every row is\n"
-                  "          checked first; --dry-run shows what would change.\n"
-                  "  backup  copies FILE, read under the lock, into DEST, which must not exist.\n"
-                  "\n"
-                  "Writes go record by record under the lock, as the editor's do, and each\n"
-                  "changed value goes to ROVADOD.LOG unless --no-log is given.\n"
-                  "\n"
-                  "Exit status: 0 done, 1 wrong usage or a value refused (nothing written),\n"
-                  "2 a file could not be read or written.\n";
+  if (command == "-h" || command == "--help") {
+    output.out += OmbplayHelp();
     return kExitOk;
   }
-  if (command == "--version") {
-    output.out += "ombplay " + editor::VersionText + "\n";
+  if (command == "-V" || command == "--version") {
+    output.out += editor::VersionInformation("ombplay");
     return kExitOk;
   }
-  if (command == "dump") return Dump(arguments, output, environment);
-  if (command == "sample") return Sample(arguments, output);
-  if (command == "set") return SetCommand(arguments, output, environment);
-  if (command == "reset") return ResetCommand(arguments, output, environment);
-  if (command == "import") return ImportCommand(arguments, output, environment);
-  if (command == "backup") return BackupCommand(arguments, output);
-  return UsageError(output, "unknown command " + command);
+  for (const CommandRule& rule : kCommands)
+    if (command == rule.name) return rule.run(arguments, output, environment);
+  if (command.size() > 1 && command[0] == '-') return UsageError(output, "unknown option '" + command + "'");
+  return UsageError(output, "unknown command '" + command + "'");
 }
 
 }  // namespace ombplay

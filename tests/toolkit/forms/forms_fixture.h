@@ -11,7 +11,7 @@
 #include "platform/headless.h"
 #include "toolkit/forms/toolkit_startup.h"
 #include "toolkit/forms/form_loop.h"
-#include "toolkit/forms/ridoze.h"
+#include "toolkit/forms/form_manager.h"
 #include "toolkit/screen/colours.h"
 #include "toolkit/screen/compositor.h"
 #include "toolkit/screen/keyboard.h"

@@ -8,7 +8,7 @@
 #include "toolkit/screen/compositor.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/virtual_screens.h"
-#include "toolkit/windows/window_rec.h"
+#include "toolkit/screen/window_rec.h"
 
 namespace {
 

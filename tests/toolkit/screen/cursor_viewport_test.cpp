@@ -5,7 +5,7 @@
 
 #include "platform/console.h"
 #include "screen_fixture.h"
-#include "toolkit/windows/window_rec.h"
+#include "toolkit/screen/window_rec.h"
 
 namespace {
 

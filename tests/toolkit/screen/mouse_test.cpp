@@ -6,7 +6,7 @@
 #include "toolkit/screen/mouse.h"
 #include "toolkit/screen/support.h"
 #include "toolkit/screen/writer.h"
-#include "toolkit/windows/window_rec.h"
+#include "toolkit/screen/window_rec.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // A window: a record with its own cell buffer, chained bottom to top. The
 // window module creates, fills and frees these; the screen writer (a window
-// as write target, its cursor) and the compositor read them.
+// as write target, its cursor) and the compositor read them, which is why
+// the record is declared at the screen layer, below both.
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "toolkit/forms/ridoze.h"
+#include "toolkit/forms/form_manager.h"
 
 #include <utility>
 
