@@ -89,6 +89,11 @@ int SeekRecord(RecordFile& file, std::uint32_t record);
 // One record at the current position, which then moves on by one. A record
 // not wholly in the file is error 100; a short or refused write is 101.
 int ReadRecord(RecordFile& file, std::uint8_t* record);
+// Up to `most` whole records from the current position on, in one read,
+// which then moves on past them. `read` is how many came: fewer when the
+// file ends sooner, none at or past its end (no error; a bare remainder
+// of a record is never one).
+int ReadRecords(RecordFile& file, std::uint8_t* records, std::uint32_t most, std::uint32_t& read);
 int WriteRecord(RecordFile& file, const std::uint8_t* record);
 // As WriteRecord, but only over a record wholly in the file: a file that
 // others may have shortened meanwhile is never extended (error 100).

@@ -282,6 +282,30 @@ int ReadRecord(RecordFile& file, std::uint8_t* record) {
   return Done();
 }
 
+int ReadRecords(RecordFile& file, std::uint8_t* records, std::uint32_t most, std::uint32_t& read) {
+  read = 0;
+  OpenFile* f = Find(file.handle);
+  if (!f || f->kind != Kind::Record) return Fail(kFileNotOpen, "read", "", "The file is not open.");
+  if (f->access == kWriteAccess)
+    return Fail(kAccessDenied, "read", f->name, f->host + " was opened for writing only.");
+  const std::size_t size = std::size_t{most} * f->recordSize;
+  const off_t offset = static_cast<off_t>(f->position * f->recordSize);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pread(f->fd, records + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      return Fail(kReadError, "read", f->name, f->host + " could not be read: " + Reason(err) + ".");
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  read = static_cast<std::uint32_t>(done / f->recordSize);
+  f->position += read;
+  return Done();
+}
+
 int WriteRecord(RecordFile& file, const std::uint8_t* record) {
   OpenFile* f = Find(file.handle);
   if (!f || f->kind != Kind::Record) return Fail(kFileNotOpen, "write", "", "The file is not open.");
