@@ -70,6 +70,27 @@ void TransferRecord(std::uint16_t recordNumber, PlayerRecord& record, bool write
   if (!write) record = ParseRecord(bytes);
 }
 
+// Opens the database for one visit as every transfer does; false when it
+// is not there (its directory included), the failure left unchecked for
+// the caller. Any other failure ends the program.
+bool OpenForVisit(dos::RecordFile& file) {
+  const std::string path = FormDatabasePath();
+  dos::SetOpenMode(kExclusiveReadWrite);
+  const int result = dos::OpenRecordFile(file, path, kRecordSize);
+  if (result == dos::kFileNotFound || result == dos::kPathNotFound) return false;
+  dos::CheckLastFileOperation();
+  return true;
+}
+
+std::uint16_t CountOpenRecords(dos::RecordFile& file) {
+  std::uint32_t records = 0;
+  dos::RecordFileSize(file, records);
+  dos::CheckLastFileOperation();
+  // Beyond 16 bits the count stays at the last record the index can name,
+  // instead of wrapping round to a count that hides the file's records.
+  return static_cast<std::uint16_t>(std::min<std::uint32_t>(records, 0xFFFF));
+}
+
 }  // namespace
 
 RecordBytes SerialiseRecord(const PlayerRecord& record) {
@@ -117,20 +138,56 @@ void SaveCurrentRecord() { TransferRecord(CurrentRecordIndex, CurrentPlayer, tru
 void LoadSearchRecord(std::uint16_t recordNumber) { TransferRecord(recordNumber, SearchPlayer, false); }
 
 std::uint16_t CountRecords() {
-  const std::string path = FormDatabasePath();
-  if (!display::FileExists(path)) return 1;
-  dos::SetOpenMode(kExclusiveReadWrite);
   dos::RecordFile file;
-  dos::OpenRecordFile(file, path, kRecordSize);
+  if (!OpenForVisit(file)) return 1;
+  const std::uint16_t count = CountOpenRecords(file);
+  dos::CloseRecordFile(file);
   dos::CheckLastFileOperation();
-  std::uint32_t records = 0;
-  dos::RecordFileSize(file, records);
+  return count;
+}
+
+std::uint16_t ReadRecordRun(std::uint32_t first, std::uint32_t most, std::vector<RecordBytes>& records) {
+  records.clear();
+  dos::RecordFile file;
+  if (!OpenForVisit(file)) {
+    // What the count of 1 and then a load of record 0 would come to.
+    if (first == 0 && most > 0) dos::CheckLastFileOperation();
+    return 1;
+  }
+  std::uint16_t count = CountOpenRecords(file);
+  if (first < count && most > 0) {
+    const std::uint32_t wanted = std::min(most, count - first);
+    records.resize(wanted);
+    std::uint32_t read = 0;
+    dos::SeekRecord(file, first);
+    dos::CheckLastFileOperation();
+    dos::ReadRecords(file, records.front().data(), wanted, read);
+    dos::CheckLastFileOperation();
+    records.resize(read);
+    // Shortened meanwhile by a program that ignores the lock: the records
+    // that are there are all there is.
+    if (read < wanted) count = static_cast<std::uint16_t>(first + read);
+  }
+  dos::CloseRecordFile(file);
+  dos::CheckLastFileOperation();
+  return count;
+}
+
+std::uint16_t LoadPickedRecord(std::uint16_t (*pick)(std::uint16_t count)) {
+  dos::RecordFile file;
+  OpenForVisit(file);
+  dos::CheckLastFileOperation();
+  const std::uint16_t count = CountOpenRecords(file);
+  CurrentRecordIndex = pick(count);
+  dos::SeekRecord(file, CurrentRecordIndex);
+  dos::CheckLastFileOperation();
+  RecordBytes bytes{};
+  dos::ReadRecord(file, bytes.data());
   dos::CheckLastFileOperation();
   dos::CloseRecordFile(file);
   dos::CheckLastFileOperation();
-  // Beyond 16 bits the count stays at the last record the index can name,
-  // instead of wrapping round to a count that hides the file's records.
-  return static_cast<std::uint16_t>(std::min<std::uint32_t>(records, 0xFFFF));
+  CurrentPlayer = ParseRecord(bytes);
+  return count;
 }
 
 }  // namespace editor

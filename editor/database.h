@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace editor {
 
@@ -71,5 +72,21 @@ void SaveCurrentRecord();
 void LoadSearchRecord(std::uint16_t recordNumber);
 // Whole records in the file, at most 65,535; 1 when the file does not exist.
 std::uint16_t CountRecords();
+
+// The most records one visit to the file reads.
+constexpr std::uint32_t kRecordsPerVisit = 256;
+
+// One visit to the file, opened and locked as for every transfer: its whole
+// records counted (as CountRecords counts them) and up to `most` of them
+// from `first` on read in one go into `records`, fewer when the file ends
+// sooner. The lock is held for that one read only. Returns the count. A
+// missing file counts 1 and gives no records, but reading its record 0 ends
+// the program as loading it would.
+std::uint16_t ReadRecordRun(std::uint32_t first, std::uint32_t most, std::vector<RecordBytes>& records);
+
+// Moving to another record in one visit: the count taken, `pick` turning it
+// into the record to show, which becomes CurrentRecordIndex and is read
+// into CurrentPlayer. Returns the count, for the screen that follows.
+std::uint16_t LoadPickedRecord(std::uint16_t (*pick)(std::uint16_t count));
 
 }  // namespace editor

@@ -1,7 +1,10 @@
 #include "editor/reset_search.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "display/markup.h"
 #include "display/utils.h"
@@ -44,6 +47,28 @@ bool IsHit(const PlayerRecord& player, const std::string& wanted) {
   return display::StripMarkup(display::UpperCase(player.RealName)).find(wanted) != std::string::npos;
 }
 
+std::string_view UpperCaseField(const std::uint8_t* field, std::size_t capacity, char* out) {
+  const std::size_t length = std::min<std::size_t>(field[0], capacity);
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = static_cast<char>(field[1 + i]);
+    out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return {out, length};
+}
+
+// IsHit on a record as stored, without building the record: a real name
+// with neither a colour code nor a tilde shows as it is stored, so it is
+// searched as it is; any other goes the long way.
+bool IsStoredHit(const RecordBytes& bytes, const std::string& wanted) {
+  if (wanted.empty()) return false;
+  char game[kGameNameCapacity], real[kRealNameCapacity];
+  if (UpperCaseField(&bytes[offset::GameName], kGameNameCapacity, game).find(wanted) != std::string_view::npos)
+    return true;
+  const std::string_view shown = UpperCaseField(&bytes[offset::RealName], kRealNameCapacity, real);
+  if (shown.find_first_of("`~") != std::string_view::npos) return IsHit(ParseRecord(bytes), wanted);
+  return shown.find(wanted) != std::string_view::npos;
+}
+
 std::string HitQuestion(const PlayerRecord& player) {
   return "Are you looking for:|" + player.GameName + " known as " + display::StripMarkup(player.RealName) + "?";
 }
@@ -81,18 +106,37 @@ void SearchByName() {
   const std::string wanted = display::UpperCase(answer);
 
   // The counter is as wide as the record count, so the walk reaches every
-  // record of any database and ends; the count is taken afresh each time, so
-  // a file that shrinks meanwhile ends the walk instead of failing a read.
-  for (std::uint32_t i = 0; i < CountRecords(); ++i) {
-    const auto record = static_cast<std::uint16_t>(i);
-    LoadSearchRecord(record);
-    if (!IsHit(SearchPlayer, wanted)) continue;
-    if (toolkit::AskYesNo("", HitQuestion(SearchPlayer)) == kYes) {
-      CurrentRecordIndex = record;
-      LoadCurrentRecord();
-      DrawEditorScreen();
-      return;
+  // record of any database and ends. Records come in runs of one visit each,
+  // the count taken afresh at every visit, so a file that shrinks meanwhile
+  // ends the walk instead of failing a read. A hit is read again alone and
+  // asked about only if it still is one, so the question shows the record
+  // as stored now; after a question the walk goes on with a fresh visit.
+  std::vector<RecordBytes> run, again;
+  bool ended = false;
+  for (std::uint32_t i = 0; !ended && i < ReadRecordRun(i, kRecordsPerVisit, run);) {
+    const RecordBytes* latest = nullptr;
+    bool asked = false;
+    for (const RecordBytes& bytes : run) {
+      const auto record = static_cast<std::uint16_t>(i++);
+      latest = &bytes;
+      if (!IsStoredHit(bytes, wanted)) continue;
+      if (record >= ReadRecordRun(record, 1, again)) {
+        ended = true;
+        break;
+      }
+      latest = &again.front();
+      if (!IsStoredHit(again.front(), wanted)) continue;
+      SearchPlayer = ParseRecord(again.front());
+      if (toolkit::AskYesNo("", HitQuestion(SearchPlayer)) == kYes) {
+        CurrentRecordIndex = record;
+        LoadCurrentRecord();
+        DrawEditorScreen();
+        return;
+      }
+      asked = true;
+      break;
     }
+    if (!asked && latest) SearchPlayer = ParseRecord(*latest);
   }
   toolkit::MessageBox(" Search Error! ", "No match found for " + answer + "!");
 }
