@@ -146,24 +146,17 @@ std::uint16_t CountRecords() {
   return count;
 }
 
-std::uint16_t ReadRecordRun(std::uint32_t first, std::uint32_t most, std::vector<RecordBytes>& records) {
-  records.clear();
+std::uint16_t ReadRecordRun(std::uint32_t first, std::span<RecordBytes> into, std::uint32_t& read) {
+  read = 0;
   dos::RecordFile file;
-  if (!OpenForVisit(file)) {
-    // What the count of 1 and then a load of record 0 would come to.
-    if (first == 0 && most > 0) dos::CheckLastFileOperation();
-    return 1;
-  }
+  if (!OpenForVisit(file)) return 1;
   std::uint16_t count = CountOpenRecords(file);
-  if (first < count && most > 0) {
-    const std::uint32_t wanted = std::min(most, count - first);
-    records.resize(wanted);
-    std::uint32_t read = 0;
+  if (first < count && !into.empty()) {
+    const auto wanted = std::min(static_cast<std::uint32_t>(into.size()), count - first);
     dos::SeekRecord(file, first);
     dos::CheckLastFileOperation();
-    dos::ReadRecords(file, records.front().data(), wanted, read);
+    dos::ReadRecords(file, into.front().data(), wanted, read);
     dos::CheckLastFileOperation();
-    records.resize(read);
     // Shortened meanwhile by a program that ignores the lock: the records
     // that are there are all there is.
     if (read < wanted) count = static_cast<std::uint16_t>(first + read);

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace editor {
 
@@ -77,12 +77,11 @@ std::uint16_t CountRecords();
 constexpr std::uint32_t kRecordsPerVisit = 256;
 
 // One visit to the file, opened and locked as for every transfer: its whole
-// records counted (as CountRecords counts them) and up to `most` of them
-// from `first` on read in one go into `records`, fewer when the file ends
-// sooner. The lock is held for that one read only. Returns the count. A
-// missing file counts 1 and gives no records, but reading its record 0 ends
-// the program as loading it would.
-std::uint16_t ReadRecordRun(std::uint32_t first, std::uint32_t most, std::vector<RecordBytes>& records);
+// records counted (as CountRecords counts them) and as many as `into`
+// holds from `first` on read in one go; `read` tells how many came, fewer
+// when the file ends sooner. The lock is held for that one read only.
+// Returns the count. A missing file counts 1 and gives no records.
+std::uint16_t ReadRecordRun(std::uint32_t first, std::span<RecordBytes> into, std::uint32_t& read);
 
 // Moving to another record in one visit: the count taken, `pick` turning it
 // into the record to show, which becomes CurrentRecordIndex and is read
