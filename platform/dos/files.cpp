@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -18,8 +19,13 @@ namespace {
 
 constexpr char kCtrlZ = 0x1A;
 constexpr int kInvalidAccessCode = 12;
-constexpr int kLockRetries = 3;
-constexpr std::uint32_t kLockRetryMs = 100;
+// A file held by another program is waited for as long as DOS's three more
+// tries 100 ms apart take, but tried every millisecond: a program that
+// holds it for a moment every few milliseconds (the add-on writing record
+// after record) would otherwise be met at the same point of its cycle at
+// every try.
+constexpr std::uint32_t kLockWaitMs = 300;
+constexpr std::uint32_t kLockRetryMs = 1;
 
 enum class Kind { Record, TextIn, TextOut };
 
@@ -47,6 +53,7 @@ struct DosState {
   std::string lastPlace;
   std::string lastDetail;
   std::optional<unsigned> failAfter;
+  std::function<void()> afterRecordClose;
 };
 
 DosState gDos;
@@ -233,10 +240,10 @@ int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t reco
     struct flock lock{};
     lock.l_type = access == kReadAccess ? F_RDLCK : F_WRLCK;
     lock.l_whence = SEEK_SET;
-    for (int attempt = 0;; ++attempt) {
+    for (std::uint32_t waited = 0;; waited += kLockRetryMs) {
       if (::fcntl(fd, F_SETLK, &lock) == 0) break;
       int err = errno;
-      if ((err == EACCES || err == EAGAIN) && attempt < kLockRetries) {
+      if ((err == EACCES || err == EAGAIN) && waited < kLockWaitMs) {
         platform::Delay(kLockRetryMs);
         continue;
       }
@@ -352,7 +359,11 @@ int RecordFileSize(RecordFile& file, std::uint32_t& records) {
   return Done();
 }
 
-int CloseRecordFile(RecordFile& file) { return CloseHandle(file.handle, ""); }
+int CloseRecordFile(RecordFile& file) {
+  const int result = CloseHandle(file.handle, "");
+  if (gDos.afterRecordClose) gDos.afterRecordClose();
+  return result;
+}
 
 // ---- Text files --------------------------------------------------------------
 
@@ -486,5 +497,7 @@ void CheckLastFileOperation() {
 }
 
 void FailNextWrite(unsigned after) { gDos.failAfter = after; }
+
+void AfterEveryRecordClose(std::function<void()> action) { gDos.afterRecordClose = std::move(action); }
 
 }  // namespace platform::dos

@@ -80,7 +80,7 @@ TEST(FileFaults, ARefusedWriteEndsWithError101TheTerminalBackAndNoOtherRecordCha
 
 // A second process that takes the lock on the database and gives it back,
 // again and again, holding it for anything from nothing to well past the
-// editor's patience (it tries four times, 100 ms apart).
+// editor's patience (it keeps trying for 300 ms).
 class LockCycler {
  public:
   explicit LockCycler(const std::filesystem::path& file, unsigned seed) {
