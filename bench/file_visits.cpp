@@ -229,12 +229,14 @@ class LockTaker {
   std::thread thread_;
 };
 
+// Searches one after another, the other program taking the lock all along;
+// a search is over in milliseconds, so it takes many to meet the lock often.
 void SearchUnderContention(benchmark::State& state) {
-  constexpr auto kLimit = 120s;
-  std::optional<double> searchMs;
-  bool rightAnswer = false;
+  constexpr int kSearches = 100;
+  constexpr auto kLimit = 60s;
+  int right = 0, done = 0;
   std::optional<int> exitCode;
-  std::vector<double> waits;
+  std::vector<double> searchMs, waits;
   for (auto _ : state) {
     EditorSession session(65535);
     if (!session.ready) {
@@ -242,36 +244,48 @@ void SearchUnderContention(benchmark::State& state) {
       return;
     }
     PtyProgram& program = *session.program;
-    if (!OpenSearchPrompt(program)) {
-      state.SkipWithError("the search prompt did not open");
-      return;
-    }
     LockTaker taker(session.place.DatabasePath());
-    auto start = Clock::now();
-    program.Write("\r");
-    // Either the answer, or the run-time error that a lock held through
-    // every retry brings.
-    auto done = program.WaitForScreen(
-        [&] {
-          return program.ScreenHas("No match found for") || program.ScreenHas("Are you looking for") ||
-                 (program.Pump(0us), program.WaitForExit(0ms).has_value());
-        },
-        kLimit);
+    for (; done < kSearches; ++done) {
+      if (!OpenSearchPrompt(program)) break;
+      auto start = Clock::now();
+      program.Write("\r");
+      // The answer, or the end that a lock held through every retry brings.
+      bool ended = false;
+      auto answered = program.WaitForScreen(
+          [&] {
+            auto answer = [&] {
+              return program.ScreenHas("No match found for") || program.ScreenHas("Are you looking for");
+            };
+            if (answer()) return true;
+            // This reads what came meanwhile too.
+            ended = program.WaitForExit(0ms).has_value();
+            return ended || answer();
+          },
+          kLimit);
+      if (!answered || ended) break;
+      searchMs.push_back(Ms(*answered - start));
+      if (!program.ScreenHas("No match found for " + std::string(kNobody) + "!")) break;
+      ++right;
+      program.Write("\r");
+      program.WaitForScreen([&] { return !program.ScreenHas("No match found for"); }, 5s);
+      program.Settle(30ms, 2s);
+    }
     taker.Stop();
-    if (done) searchMs = Ms(*done - start);
-    rightAnswer = program.ScreenHas("No match found for " + std::string(kNobody) + "!");
-    if (!rightAnswer) exitCode = program.WaitForExit(1s);
+    if (right < kSearches) exitCode = program.WaitForExit(1s);
     waits = taker.WaitsMs();
   }
   double longest = waits.empty() ? 0 : *std::max_element(waits.begin(), waits.end());
-  std::string outcome = rightAnswer ? "the right answer"
-                        : exitCode  ? "ended with exit code " + std::to_string(*exitCode)
-                                    : "no answer within " + std::to_string(kLimit.count()) + " s";
-  Report({"9. the lock taken every 10 ms for 1 ms during a 65,535-record search",
-          "longest wait " + Format(longest, 3) + " ms, median " + Format(Quantile(waits, 0.5), 3) + " ms", "",
-          "the right answer", rightAnswer,
-          outcome + (searchMs ? " after " + Format(*searchMs, 0) + " ms" : "") + "; " + std::to_string(waits.size()) +
-              " locks taken, p99 wait " + Format(Quantile(waits, 0.99), 3) + " ms"});
+  std::string outcome = std::to_string(right) + " of " + std::to_string(kSearches) + " searches gave the right answer";
+  if (right < kSearches)
+    outcome += exitCode ? "; the editor ended with exit code " + std::to_string(*exitCode)
+                        : "; search " + std::to_string(done + 1) + " gave none";
+  if (!searchMs.empty())
+    outcome += "; search median " + Format(Quantile(searchMs, 0.5), 2) + " ms, longest " +
+               Format(*std::max_element(searchMs.begin(), searchMs.end()), 2) + " ms";
+  Report({"9. the lock taken every 10 ms for 1 ms by another process during 65,535-record searches",
+          "its longest wait " + Format(longest, 3) + " ms, p99 " + Format(Quantile(waits, 0.99), 3) + " ms", "",
+          "every answer right", right == kSearches,
+          outcome + "; " + std::to_string(waits.size()) + " locks taken"});
 }
 BENCHMARK(SearchUnderContention)->Iterations(1)->Unit(benchmark::kSecond);
 
