@@ -285,7 +285,9 @@ void SearchUnderContention(benchmark::State& state) {
   Report({"9. the lock taken every 10 ms for 1 ms by another process during 65,535-record searches",
           "its longest wait " + Format(longest, 3) + " ms, p99 " + Format(Quantile(waits, 0.99), 3) + " ms", "",
           "every answer right", right == kSearches,
-          outcome + "; " + std::to_string(waits.size()) + " locks taken"});
+          outcome + "; " + std::to_string(waits.size()) + " locks taken, " +
+              std::to_string(std::count_if(waits.begin(), waits.end(), [](double ms) { return ms > 1.0; })) +
+              " of them after a wait of over 1 ms"});
 }
 BENCHMARK(SearchUnderContention)->Iterations(1)->Unit(benchmark::kSecond);
 
