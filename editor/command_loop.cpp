@@ -1,5 +1,6 @@
 #include "editor/command_loop.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "display/markup.h"
@@ -21,24 +22,20 @@ using display::WriteMarkupLine;
 constexpr std::uint16_t kNoticeMs = 3000;
 
 // The count is taken afresh on every key, so records the add-on appends
-// while the editor runs become reachable.
+// while the editor runs become reachable; it comes with the record in the
+// same visit, and the screen shows that count.
 void AdvanceOneRecord() {
-  ++CurrentRecordIndex;
-  int count = CountRecords();
-  if (static_cast<int>(CurrentRecordIndex) > count - 1) CurrentRecordIndex = 0;
-  LoadCurrentRecord();
-  DrawEditorScreen();
+  DrawEditorScreen(LoadPickedRecord([](std::uint16_t count) -> std::uint16_t {
+    const auto next = static_cast<std::uint16_t>(CurrentRecordIndex + 1);
+    return static_cast<int>(next) > count - 1 ? 0 : next;
+  }));
 }
 
 void BackUpOneRecord() {
-  if (CurrentRecordIndex == 0) {
-    std::uint16_t count = CountRecords();
-    CurrentRecordIndex = count == 0 ? 0 : static_cast<std::uint16_t>(count - 1);
-  } else {
-    --CurrentRecordIndex;
-  }
-  LoadCurrentRecord();
-  DrawEditorScreen();
+  DrawEditorScreen(LoadPickedRecord([](std::uint16_t count) -> std::uint16_t {
+    if (CurrentRecordIndex != 0) return static_cast<std::uint16_t>(CurrentRecordIndex - 1);
+    return count == 0 ? 0 : static_cast<std::uint16_t>(count - 1);
+  }));
 }
 
 }  // namespace
@@ -66,9 +63,11 @@ bool Writes(char key) { return (key >= '1' && key <= '9') || key == '*'; }
 }  // namespace
 
 void RunCommandLoop() {
-  DrawEditorScreen();
-  if (const std::uint32_t records = CountStoredRecords(); records > kReachableRecords)
-    ShowUnreachableRecordsNotice(records);
+  // One visit gives the first screen its count and tells of records the
+  // index cannot reach.
+  const std::uint32_t records = CountStoredRecords();
+  DrawEditorScreen(static_cast<std::uint16_t>(std::min<std::uint32_t>(records, kReachableRecords)));
+  if (records > kReachableRecords) ShowUnreachableRecordsNotice(records);
   for (;;) {
     const char key = display::WaitForKey("123456789QX][*");
     if (ReadOnlyMode && Writes(key)) {

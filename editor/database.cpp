@@ -101,6 +101,33 @@ SaveResult MergeIntoStored(std::uint16_t recordNumber, const PlayerRecord& seen,
   return result;
 }
 
+// Opens the database for one visit as every transfer does; false when it
+// is not there (its directory included), the failure left unchecked for
+// the caller. Any other failure ends the program.
+bool OpenForVisit(dos::RecordFile& file) {
+  const std::string path = FormDatabasePath();
+  dos::SetOpenMode(ReadingOpenMode());
+  const int result = dos::OpenRecordFile(file, path, kRecordSize);
+  if (result == dos::kFileNotFound || result == dos::kPathNotFound) return false;
+  dos::CheckLastFileOperation();
+  return true;
+}
+
+std::uint32_t StoredRecordsOf(dos::RecordFile& file) {
+  std::uint32_t records = 0;
+  dos::RecordFileSize(file, records);
+  dos::CheckLastFileOperation();
+  return records;
+}
+
+// Beyond 16 bits the count stays at the last record the index can name,
+// instead of wrapping round to a count that hides the file's records.
+std::uint16_t Reachable(std::uint32_t records) {
+  return static_cast<std::uint16_t>(std::min<std::uint32_t>(records, kReachableRecords));
+}
+
+std::uint16_t CountOpenRecords(dos::RecordFile& file) { return Reachable(StoredRecordsOf(file)); }
+
 }  // namespace
 
 RecordBytes SerialiseRecord(const PlayerRecord& record) {
@@ -160,24 +187,50 @@ SaveResult SaveCurrentRecord() {
 void LoadSearchRecord(std::uint16_t recordNumber) { ReadOneRecord(recordNumber, SearchPlayer); }
 
 std::uint32_t CountStoredRecords() {
-  const std::string path = FormDatabasePath();
-  if (!display::FileExists(path)) return 1;
-  dos::SetOpenMode(ReadingOpenMode());
   dos::RecordFile file;
-  dos::OpenRecordFile(file, path, kRecordSize);
-  dos::CheckLastFileOperation();
-  std::uint32_t records = 0;
-  dos::RecordFileSize(file, records);
-  dos::CheckLastFileOperation();
-  dos::CloseRecordFile(file);
-  dos::CheckLastFileOperation();
-  return records;
+  if (!OpenForVisit(file)) return 1;
+  const std::uint32_t count = StoredRecordsOf(file);
+  CloseChecked(file);
+  return count;
 }
 
-std::uint16_t CountRecords() {
-  // Beyond 16 bits the count stays at the last record the index can name,
-  // instead of wrapping round to a count that hides the file's records.
-  return static_cast<std::uint16_t>(std::min<std::uint32_t>(CountStoredRecords(), kReachableRecords));
+std::uint16_t CountRecords() { return Reachable(CountStoredRecords()); }
+
+std::uint16_t ReadRecordRun(std::uint32_t first, std::span<RecordBytes> into, std::uint32_t& read) {
+  read = 0;
+  dos::RecordFile file;
+  if (!OpenForVisit(file)) return 1;
+  std::uint16_t count = CountOpenRecords(file);
+  if (first < count && !into.empty()) {
+    const auto wanted = std::min(static_cast<std::uint32_t>(into.size()), count - first);
+    dos::SeekRecord(file, first);
+    dos::CheckLastFileOperation();
+    dos::ReadRecords(file, into.front().data(), wanted, read);
+    dos::CheckLastFileOperation();
+    // Shortened meanwhile by a program that ignores the lock: the records
+    // that are there are all there is.
+    if (read < wanted) count = static_cast<std::uint16_t>(first + read);
+  }
+  dos::CloseRecordFile(file);
+  dos::CheckLastFileOperation();
+  return count;
+}
+
+std::uint16_t LoadPickedRecord(std::uint16_t (*pick)(std::uint16_t count)) {
+  dos::RecordFile file;
+  OpenForVisit(file);
+  dos::CheckLastFileOperation();
+  const std::uint16_t count = CountOpenRecords(file);
+  CurrentRecordIndex = pick(count);
+  dos::SeekRecord(file, CurrentRecordIndex);
+  dos::CheckLastFileOperation();
+  RecordBytes bytes{};
+  dos::ReadRecord(file, bytes.data());
+  dos::CheckLastFileOperation();
+  CloseChecked(file);
+  CurrentPlayer = ParseRecord(bytes);
+  SeenPlayer = CurrentPlayer;
+  return count;
 }
 
 }  // namespace editor

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace editor {
@@ -98,5 +99,20 @@ constexpr std::uint32_t kReachableRecords = 0xFFFF;
 std::uint16_t CountRecords();
 // The same without the cap.
 std::uint32_t CountStoredRecords();
+
+// The most records one visit to the file reads.
+constexpr std::uint32_t kRecordsPerVisit = 256;
+
+// One visit to the file, opened and locked as for every transfer: its whole
+// records counted (as CountRecords counts them) and as many as `into`
+// holds from `first` on read in one go; `read` tells how many came, fewer
+// when the file ends sooner. The lock is held for that one read only.
+// Returns the count. A missing file counts 1 and gives no records.
+std::uint16_t ReadRecordRun(std::uint32_t first, std::span<RecordBytes> into, std::uint32_t& read);
+
+// Moving to another record in one visit: the count taken, `pick` turning it
+// into the record to show, which becomes CurrentRecordIndex and is read
+// into CurrentPlayer. Returns the count, for the screen that follows.
+std::uint16_t LoadPickedRecord(std::uint16_t (*pick)(std::uint16_t count));
 
 }  // namespace editor

@@ -90,15 +90,19 @@ std::string FieldText(char key) {
   return text;
 }
 
-std::string RecordNumberText() {
-  return "`$" + NumberText(CurrentRecordIndex + 1) + " `%of `@" + NumberText(CountRecords());
+std::string RecordNumberText() { return RecordNumberText(CountRecords()); }
+
+std::string RecordNumberText(std::uint16_t count) {
+  return "`$" + NumberText(CurrentRecordIndex + 1) + " `%of `@" + NumberText(count);
 }
 
-void DrawEditorScreen() {
+void DrawEditorScreen() { DrawEditorScreen(CountRecords()); }
+
+void DrawEditorScreen(std::uint16_t count) {
   con::ClearScreen();
   display::WriteCentredLine("`%** `$Ombervale `0Player Database Editor `!" + VersionText +
                             " `%**");
-  display::WriteCentredLine("`@OMBPLAY.DAT `%Record Number: " + RecordNumberText());
+  display::WriteCentredLine("`@OMBPLAY.DAT `%Record Number: " + RecordNumberText(count));
   WriteMarkupLine(" ");
 
   MoveTo(3, 4);

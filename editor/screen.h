@@ -2,6 +2,7 @@
 // fields of the current player, the commands and the prompt line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace editor {
@@ -9,6 +10,8 @@ namespace editor {
 // Clears the screen and draws it whole; ends with the cursor behind the
 // prompt on row 13.
 void DrawEditorScreen();
+// The same with the record count just taken together with the record.
+void DrawEditorScreen(std::uint16_t count);
 
 // The marked-up value of field "1" to "9" of CurrentPlayer; any other key
 // gives an empty text. Hides the cursor, so that a redraw after a dialog
@@ -21,5 +24,6 @@ void RedrawFieldValue(char key);
 
 // "3 of 25" in colour: the current record counted from 1, and the count.
 std::string RecordNumberText();
+std::string RecordNumberText(std::uint16_t count);
 
 }  // namespace editor

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -94,14 +95,19 @@ struct RecordFile {
 
 // Opens an existing file (never creates it) with the open mode in force.
 // When the sharing mode denies others reading and writing, the whole file is
-// locked; a file held by another process is tried three more times, 100 ms
-// apart, then the open fails with 5.
+// locked; a file held by another process is tried again every millisecond
+// for 300 ms, then the open fails with 5.
 int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t recordSize);
 int SeekRecord(RecordFile& file, std::uint32_t record);
 // One record at the current position, which then moves on by one. A record
 // not wholly in the file is error 100; a short or refused write is 101, as
 // is one that would pass the file-size limit (refused before any byte).
 int ReadRecord(RecordFile& file, std::uint8_t* record);
+// Up to `most` whole records from the current position on, in one read,
+// which then moves on past them. `read` is how many came: fewer when the
+// file ends sooner, none at or past its end (no error; a bare remainder
+// of a record is never one, though it may land in the buffer behind them).
+int ReadRecords(RecordFile& file, std::uint8_t* records, std::uint32_t most, std::uint32_t& read);
 int WriteRecord(RecordFile& file, const std::uint8_t* record);
 // As WriteRecord, but only over a record wholly in the file: a file that
 // others may have shortened meanwhile is never extended (error 100).
@@ -157,5 +163,9 @@ void CheckLastFileOperation();
 // The write that comes after `after` more successful writes (record or
 // text) is refused as a full disk would refuse it.
 void FailNextWrite(unsigned after = 0);
+
+// The action runs after every close of a record file, until the start-up
+// routine clears it: a test changes the file between two visits with it.
+void AfterEveryRecordClose(std::function<void()> action);
 
 }  // namespace platform::dos

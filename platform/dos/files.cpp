@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -20,8 +21,13 @@ namespace {
 
 constexpr char kCtrlZ = 0x1A;
 constexpr int kInvalidAccessCode = 12;
-constexpr int kLockRetries = 3;
-constexpr std::uint32_t kLockRetryMs = 100;
+// A file held by another program is waited for as long as DOS's three more
+// tries 100 ms apart take, but tried every millisecond: a program that
+// holds it for a moment every few milliseconds (the add-on writing record
+// after record) would otherwise be met at the same point of its cycle at
+// every try.
+constexpr std::uint32_t kLockWaitMs = 300;
+constexpr std::uint32_t kLockRetryMs = 1;
 
 enum class Kind { Record, TextIn, TextOut };
 
@@ -52,6 +58,7 @@ struct DosState {
   // Told after a failure to open for writing that permissions or a
   // read-only file system caused.
   std::string readOnlyAdvice;
+  std::function<void()> afterRecordClose;
 };
 
 DosState gDos;
@@ -267,10 +274,10 @@ int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t reco
     struct flock lock{};
     lock.l_type = access == kReadAccess ? F_RDLCK : F_WRLCK;
     lock.l_whence = SEEK_SET;
-    for (int attempt = 0;; ++attempt) {
+    for (std::uint32_t waited = 0;; waited += kLockRetryMs) {
       if (::fcntl(fd, F_SETLK, &lock) == 0) break;
       int err = errno;
-      if ((err == EACCES || err == EAGAIN) && attempt < kLockRetries) {
+      if ((err == EACCES || err == EAGAIN) && waited < kLockWaitMs) {
         platform::Delay(kLockRetryMs);
         continue;
       }
@@ -312,6 +319,30 @@ int ReadRecord(RecordFile& file, std::uint8_t* record) {
   if (done < f->recordSize)
     return RecordFail(kReadError, "read", *f, "is not wholly in the file.");
   ++f->position;
+  return Done();
+}
+
+int ReadRecords(RecordFile& file, std::uint8_t* records, std::uint32_t most, std::uint32_t& read) {
+  read = 0;
+  OpenFile* f = Find(file.handle);
+  if (!f || f->kind != Kind::Record) return Fail(kFileNotOpen, "read", "", "The file is not open.");
+  if (f->access == kWriteAccess)
+    return Fail(kAccessDenied, "read", f->name, f->host + " was opened for writing only.");
+  const std::size_t size = std::size_t{most} * f->recordSize;
+  const off_t offset = static_cast<off_t>(f->position * f->recordSize);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pread(f->fd, records + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      return Fail(kReadError, "read", f->name, f->host + " could not be read: " + Reason(err) + ".");
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  read = static_cast<std::uint32_t>(done / f->recordSize);
+  f->position += read;
   return Done();
 }
 
@@ -358,7 +389,11 @@ int RecordFileSize(RecordFile& file, std::uint32_t& records) {
   return Done();
 }
 
-int CloseRecordFile(RecordFile& file) { return CloseHandle(file.handle, ""); }
+int CloseRecordFile(RecordFile& file) {
+  const int result = CloseHandle(file.handle, "");
+  if (gDos.afterRecordClose) gDos.afterRecordClose();
+  return result;
+}
 
 // ---- Text files --------------------------------------------------------------
 
@@ -494,5 +529,7 @@ void CheckLastFileOperation() {
 }
 
 void FailNextWrite(unsigned after) { gDos.failAfter = after; }
+
+void AfterEveryRecordClose(std::function<void()> action) { gDos.afterRecordClose = std::move(action); }
 
 }  // namespace platform::dos

@@ -119,7 +119,7 @@ class TerminalBackend final : public Backend {
   bool HasMouse() override { return settings_.mouse; }
 
   void Finish(bool keepScreen, const std::string& report) override {
-    if (!gone_) Present();
+    // No last present: the screen it would show is left at once.
     LeaveSession(presenter_.Leave(), !gone_);
     if (keepScreen && !gone_) WriteAll(STDOUT_FILENO, ScreenAsText(VideoMemory(), settings_.utf8));
     if (!report.empty()) WriteAll(STDERR_FILENO, report);

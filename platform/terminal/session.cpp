@@ -201,9 +201,9 @@ std::uint64_t MonotonicMs() {
 }
 
 // Reads and drops input until the terminal has answered the attributes
-// request, so that reports and keys sent before it cannot reach the shell.
+// request (already sent), so that reports and keys sent before it cannot
+// reach the shell.
 void Drain() {
-  if (!WriteAll(STDOUT_FILENO, kAskAttributes)) return;
   KeyDecoder decoder;
   std::vector<InputEvent> dropped;
   std::uint64_t end = MonotonicMs() + kDrainLimitMs;
@@ -301,11 +301,13 @@ std::string TakeTypeAhead() { return std::exchange(gTypeAhead, std::string()); }
 
 void LeaveSession(std::string_view prefix, bool drain) {
   if (gActive == 0) return;
+  // One write: the terminal is given back at once, and only then do we wait
+  // for the input still in flight; raw mode stays until it is read.
   std::string out(prefix);
   out += ModesOff();
-  bool alive = WriteAll(STDOUT_FILENO, out);
-  if (drain && alive) Drain();
-  WriteAll(STDOUT_FILENO, kLeaveScreen);
+  out += kLeaveScreen;
+  if (drain) out += kAskAttributes;
+  if (WriteAll(STDOUT_FILENO, out) && drain) Drain();
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSaved);
   gActive = 0;
   ForEachFatalSignal([](int sig) {

@@ -102,7 +102,7 @@ TEST(FileFaults, ARecordCrossingTheFileSizeLimitIsNotWrittenAtAllAndEndsWithErro
 
 // A second process that takes the lock on the database and gives it back,
 // again and again, holding it for anything from nothing to well past the
-// editor's patience (it tries four times, 100 ms apart).
+// editor's patience (it keeps trying for 300 ms).
 class LockCycler {
  public:
   explicit LockCycler(const std::filesystem::path& file, unsigned seed) {
@@ -115,12 +115,12 @@ class LockCycler {
       int fd = open(file.c_str(), O_RDWR);
       for (;;) {
         struct pollfd p {stop[0], POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(random() % 60)) != 0) _exit(0);
+        if (poll(&p, 1, static_cast<int>(random() % 20)) != 0) _exit(0);
         struct flock lock {};
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
         if (fcntl(fd, F_SETLKW, &lock) != 0) continue;
-        int hold = random() % 4 == 0 ? 350 + static_cast<int>(random() % 250) : static_cast<int>(random() % 150);
+        int hold = random() % 4 == 0 ? 800 + static_cast<int>(random() % 400) : static_cast<int>(random() % 150);
         if (poll(&p, 1, hold) != 0) _exit(0);
         lock.l_type = F_UNLCK;
         fcntl(fd, F_SETLK, &lock);

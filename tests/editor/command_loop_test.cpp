@@ -11,6 +11,7 @@
 #include "editor/database.h"
 #include "editor/screen.h"
 #include "editor/state.h"
+#include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
@@ -94,6 +95,25 @@ TEST_F(CommandLoop, TheCountIsTakenAfreshOnEveryKey) {
   EXPECT_EQ(editor::CurrentRecordIndex, 3);
   EXPECT_EQ(Bytes(editor::CurrentPlayer), Bytes(players[3]));
   EXPECT_NE(headless::RowText(2).find("4 of 5"), std::string::npos);
+}
+
+// A page is one visit to the file: the count and the record together.
+TEST_F(CommandLoop, EachPageIsOneVisitToTheFile) {
+  StartWith(sample::SamplePlayers(5), 4);
+  int visits = 0;
+  platform::dos::AfterEveryRecordClose([&] { ++visits; });
+  editor::DrawEditorScreen();
+  EXPECT_EQ(visits, 1);  // the count shown
+  for (const char* key : {"]", "[", "[", "]", "]"}) {
+    SCOPED_TRACE(key);
+    visits = 0;
+    headless::Type(std::string(key) + "Q");
+    editor::RunCommandLoop();
+    EXPECT_EQ(visits, 2);  // the loop's first screen, then the page
+  }
+  platform::dos::AfterEveryRecordClose(nullptr);
+  EXPECT_EQ(editor::CurrentRecordIndex, 0);
+  EXPECT_NE(headless::RowText(2).find("1 of 5"), std::string::npos);
 }
 
 TEST_F(CommandLoop, KeysOutsideTheSetAreIgnoredSilently) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <span>
+#include <vector>
+
 #include "editor/database.h"
 #include "editor/state.h"
 #include "platform/dos.h"
@@ -95,6 +99,34 @@ TEST_F(DatabaseFile, EveryRecordBeyond255IsReachable) {
               return b;
             }()).Gold,
             7);
+}
+
+// One visit gives the count and a run of records from any place on; a
+// missing file counts 1, gives nothing and does not end the program.
+TEST_F(DatabaseFile, ARunOfRecordsComesWithTheCountInOneVisit) {
+  auto many = sample::SamplePlayers(300);
+  dir_.WriteFile("OMBPLAY.DAT", DatabaseBytes(many, std::string(40, 'x')));
+  int visits = 0;
+  platform::dos::AfterEveryRecordClose([&] { ++visits; });
+  struct Case {
+    std::uint32_t first, size, read;
+  } cases[] = {{0, 256, 256}, {256, 256, 44}, {299, 1, 1}, {300, 256, 0}, {400, 1, 0}, {5, 0, 0}};
+  std::vector<RecordBytes> run(256);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + ", " + std::to_string(c.size));
+    visits = 0;
+    std::uint32_t read = 99;
+    EXPECT_EQ(ReadRecordRun(c.first, std::span(run).first(c.size), read), 300);
+    EXPECT_EQ(visits, 1);
+    ASSERT_EQ(read, c.read);
+    for (std::uint32_t i = 0; i < read; ++i) EXPECT_EQ(run[i], SerialiseRecord(many[c.first + i])) << i;
+    EXPECT_TRUE(testsupport::OtherProcessCanLock(dir_.HostPath("OMBPLAY.DAT")));
+  }
+  std::filesystem::remove(dir_.HostPath("OMBPLAY.DAT"));
+  std::uint32_t read = 99;
+  EXPECT_EQ(ReadRecordRun(0, run, read), 1);
+  EXPECT_EQ(read, 0u);
+  platform::dos::AfterEveryRecordClose(nullptr);
 }
 
 TEST_F(DatabaseFile, TheDatabaseIsFoundInTheConfiguredDirectoryWhateverItsCase) {

@@ -179,6 +179,37 @@ TEST_F(LiveBoard, AFieldChangedUnderneathIsRedrawnAsStored) {
   EXPECT_EQ(Note(), std::string(80, ' '));
 }
 
+// Paging and the search make the record they show the one an edit is
+// measured against: nothing of the record left behind is carried over.
+TEST_F(LiveBoard, AnEditAfterMovingOnChangesOnlyItsField) {
+  const PlayerRecord first = testsupport::MakePlayer("First Player", "One", 100);
+  const PlayerRecord second = testsupport::MakePlayer("Second Player", "Two", 200);
+  const PlayerRecord third = testsupport::MakePlayer("Third Player", "Three", 300);
+  Open({first, second, third});
+  WhenShown(" Gems Change ", AddOnWrites(2, kGold, LittleEndian(99999, 4)));
+  headless::Type("]]6");
+  headless::Type("12");
+  headless::Key(Key::Enter);
+  headless::Type("x");
+  headless::Type("second");
+  headless::Key(Key::Enter);
+  headless::Char('y', {.alt = true});
+  headless::Type("9");
+  headless::Type("7");
+  headless::Key(Key::Enter);
+  headless::Type("Q");
+  editor::RunCommandLoop();
+
+  PlayerRecord thirdAfter = third;
+  thirdAfter.Gems = 12;
+  thirdAfter.Gold = 99999;
+  PlayerRecord secondAfter = second;
+  secondAfter.Gold = 7;
+  EXPECT_EQ(FileRecord(2), editingtest::BytesOf(thirdAfter));
+  EXPECT_EQ(FileRecord(1), editingtest::BytesOf(secondAfter));
+  EXPECT_EQ(FileRecord(0), editingtest::BytesOf(first));
+}
+
 TEST_F(LiveBoard, TheResetJudgesTheRecordAsStoredAfterItsNotice) {
   PlayerRecord p = Player();
   p.Gold = 0;

@@ -3,6 +3,8 @@
 // a confirmed hit does to the current record.
 #include "editor/reset_search.h"
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,12 @@
 #include "editor/command_loop.h"
 #include "editor/database.h"
 #include "editor/state.h"
+#include "platform/dos.h"
 #include "platform/headless.h"
+#include "platform/pc.h"
 #include "tests/editor/editing_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "toolkit/screen/keyboard.h"
 
 namespace {
 
@@ -229,6 +235,15 @@ TEST_F(SearchTest, SmallLettersFindBothNamesAndEachRecordIsAskedAboutOnce) {
   EXPECT_EQ(headless::PendingSteps(), 0u);
 }
 
+TEST_F(SearchTest, TheNoMatchMessageShowsTheAnswerAsTyped) {
+  Open(BobPlayers());
+  headless::Type("~zz|q");
+  headless::Key(Key::Enter);
+  headless::Key(Key::Enter);  // the no-match message
+  editor::SearchByName();
+  EXPECT_EQ(ScreensShowing("No match found for ~zz|q!").size(), 1u);
+}
+
 // A game name is matched as stored, so codes between its letters hide
 // them; a real name is matched by what it shows.
 TEST_F(SearchTest, TheRealNameIsFoundByItsVisibleLettersOnly) {
@@ -272,6 +287,41 @@ TEST_F(SearchTest, TheQuestionShowsNamesWithMarkupCharactersAsTheyAre) {
   const auto screens = ScreensShowing("^Hat");
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_EQ(LineWith(screens[0], "^Hat").find("^Hat"), LineWith(screens[0], "Are you").find("Are you"));
+}
+
+// What a name shows is what is searched: its text only, never the old text
+// behind a shortened one, and a real name without its tilde commands.
+TEST_F(SearchTest, ANameIsSearchedByItsTextAlone) {
+  auto shortened = [](PlayerRecord p, std::size_t offset, std::uint8_t length) {
+    editor::RecordBytes bytes = editingtest::BytesOf(p);
+    bytes[offset] = length;
+    return editingtest::FromBytes(bytes);
+  };
+  struct Case {
+    const char* what;
+    PlayerRecord player;
+    bool found;
+  } cases[] = {
+      {"a tilde command between the letters", testsupport::MakePlayer("Bo~Wb Tilde", "Gx"), true},
+      {"the old text behind a shortened real name",
+       shortened(testsupport::MakePlayer("Al Bobson", "Gx"), editor::offset::RealName, 2), false},
+      {"the old text behind a shortened game name",
+       shortened(testsupport::MakePlayer("Al", "GxBob"), editor::offset::GameName, 2), false},
+      {"the end of a full real name", testsupport::MakePlayer(std::string(47, 'x') + "Bob", "Gx"), true},
+      {"the end of a full game name", testsupport::MakePlayer("Al", std::string(17, 'x') + "bOb"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SeenScreens().clear();
+    Open({testsupport::MakePlayer("First", "One"), c.player});
+    headless::Type("bob");
+    headless::Key(Key::Enter);
+    if (c.found) headless::Key(Key::Esc);  // no
+    headless::Key(Key::Enter);            // the no-match message
+    editor::SearchByName();
+    EXPECT_EQ(QuestionsSeen().size(), c.found ? 1u : 0u);
+    EXPECT_EQ(headless::PendingSteps(), 0u);
+  }
 }
 
 TEST_F(SearchTest, EscapeAtThePromptWalksEveryRecordAndReportsTheEmptyText) {
@@ -373,6 +423,193 @@ TEST_F(SearchTest, ADatabaseOfMoreThan256RecordsIsWalkedToTheEnd) {
   EXPECT_EQ(QuestionsSeen().size(), 1u);
   EXPECT_EQ(editor::CurrentRecordIndex, 299);
   EXPECT_NE(headless::RowText(2).find("Record Number: 300 of 300"), std::string::npos);
+}
+
+// ---- The search's visits to the file ---------------------------------------
+
+// Players named by number, one of them (if any) holding the name searched.
+std::vector<PlayerRecord> Numbered(int count, int needleAt = -1) {
+  std::vector<PlayerRecord> players;
+  for (int i = 0; i < count; ++i)
+    players.push_back(testsupport::MakePlayer("Player " + std::to_string(i), "G" + std::to_string(i)));
+  if (needleAt >= 0) players[needleAt] = testsupport::MakePlayer("Needle Found", "Haystack");
+  return players;
+}
+
+// Runs the action once, after the search's first visit to the file has
+// closed it again: with the records it read in hand and none asked about.
+class AfterFirstVisit {
+ public:
+  explicit AfterFirstVisit(std::function<void()> action) {
+    platform::dos::AfterEveryRecordClose([this, action] {
+      if (++closes_ == 1) action();
+    });
+  }
+  ~AfterFirstVisit() { platform::dos::AfterEveryRecordClose(nullptr); }
+  int Visits() const { return closes_; }
+
+ private:
+  int closes_ = 0;
+};
+
+int EndCode(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const platform::ProgramEnded& ended) {
+    return ended.code;
+  }
+  return 0;
+}
+
+// A walk over 600 records that finds nothing opens the file three times,
+// 256 records a visit, and leaves it unlocked.
+TEST_F(SearchTest, TheWalkReadsUpTo256RecordsAVisit) {
+  Open(Numbered(600));
+  headless::Type("zzz");
+  headless::Key(Key::Enter);
+  headless::Key(Key::Enter);  // the no-match message
+  AfterFirstVisit counter([] {});
+  editor::SearchByName();
+  EXPECT_EQ(counter.Visits(), 3);
+  EXPECT_EQ(ScreensShowing("No match found for zzz!").size(), 1u);
+  EXPECT_TRUE(testsupport::OtherProcessCanLock(dir_.HostPath("OMBPLAY.DAT")));
+}
+
+// While the question is up the file is not held: the add-on can write.
+bool gLockableAtQuestion = false;
+void NoteLockAtQuestion(std::uint16_t&, std::uint8_t&, std::uint8_t&) {
+  if (headless::ScreenText().find("Are you looking for:") != std::string::npos)
+    gLockableAtQuestion = testsupport::OtherProcessCanLock("OMBPLAY.DAT");
+}
+
+TEST_F(SearchTest, NothingIsLockedWhileAHitIsAskedAbout) {
+  Open(Numbered(10, 4));
+  headless::Type("needle");
+  headless::Key(Key::Enter);
+  headless::Key(Key::Esc);    // no
+  headless::Key(Key::Enter);  // the no-match message
+  gLockableAtQuestion = false;
+  toolkit::KeyHook = &NoteLockAtQuestion;
+  editor::SearchByName();
+  EXPECT_TRUE(gLockableAtQuestion);
+}
+
+// The records are read ahead of the questions; a hit is read again just
+// before it is asked about, so what is asked and chosen is what the file
+// holds then.
+TEST_F(SearchTest, ARecordChangedAfterTheRunWasReadIsAskedAboutAsStored) {
+  struct Case {
+    const char* what;
+    PlayerRecord storedMeanwhile;
+    std::vector<std::string> questions;
+  } cases[] = {
+      {"renamed, still a hit", testsupport::MakePlayer("Needle Moved", "Pincushion", 77),
+       {"Pincushion known as Needle Moved?"}},
+      {"no longer a hit", testsupport::MakePlayer("Thread", "Spool"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SeenScreens().clear();
+    std::vector<PlayerRecord> players = Numbered(20, 7);
+    players[12] = testsupport::MakePlayer("Needle Again", "Second");
+    Open(players);
+    headless::Type("needle");
+    headless::Key(Key::Enter);
+    if (!c.questions.empty()) {
+      headless::Key(Key::Enter);  // yes
+    } else {
+      headless::Key(Key::Esc);    // no, to record 12
+      headless::Key(Key::Enter);  // the no-match message
+    }
+    std::vector<PlayerRecord> changed = players;
+    changed[7] = c.storedMeanwhile;
+    AfterFirstVisit change([&] { dir_.WriteFile("OMBPLAY.DAT", testsupport::DatabaseBytes(changed)); });
+    editor::SearchByName();
+
+    std::vector<std::string> expected = c.questions;
+    if (c.questions.empty()) expected.push_back("Second known as Needle Again?");
+    const auto questions = QuestionsSeen();
+    ASSERT_EQ(questions.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(AnyLineHas(questions, i, expected[i])) << questions[i];
+    if (!c.questions.empty()) {
+      EXPECT_EQ(editor::CurrentRecordIndex, 7);
+      EXPECT_EQ(editingtest::BytesOf(editor::CurrentPlayer), editingtest::BytesOf(c.storedMeanwhile));
+      EXPECT_NE(headless::RowText(4).find("Needle Moved"), std::string::npos);
+    } else {
+      EXPECT_EQ(editor::CurrentRecordIndex, 0);
+      EXPECT_EQ(ScreensShowing("No match found for needle!").size(), 1u);
+    }
+  }
+}
+
+// The count is taken at every visit: a file that is shortened or removed
+// while the walk goes on ends it with the message, also when the hit was
+// already read ahead; what was read ahead and is gone is not asked about.
+TEST_F(SearchTest, ADatabaseShortenedOrRemovedDuringTheWalkEndsItWithTheMessage) {
+  struct Case {
+    const char* what;
+    int needleAt;
+    int keptRecords;  // -1: the file is removed
+  } cases[] = {
+      {"shortened, the hit read ahead", 200, 100},
+      {"shortened, the hit beyond the first run", 280, 100},
+      {"removed, the hit read ahead", 200, -1},
+      {"removed, the hit beyond the first run", 280, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SeenScreens().clear();
+    std::vector<PlayerRecord> players = Numbered(300, c.needleAt);
+    Open(players, 3);
+    headless::Type("needle");
+    headless::Key(Key::Enter);
+    headless::Key(Key::Enter);  // the no-match message
+    AfterFirstVisit change([&] {
+      if (c.keptRecords < 0) {
+        std::filesystem::remove(dir_.HostPath("OMBPLAY.DAT"));
+      } else {
+        std::filesystem::resize_file(dir_.HostPath("OMBPLAY.DAT"), c.keptRecords * editor::kRecordSize);
+      }
+    });
+    EXPECT_EQ(EndCode([] { editor::SearchByName(); }), 0);
+    EXPECT_TRUE(QuestionsSeen().empty());
+    EXPECT_EQ(ScreensShowing("No match found for needle!").size(), 1u);
+    EXPECT_EQ(editor::CurrentRecordIndex, 3);
+    EXPECT_EQ(headless::PendingSteps(), 0u);
+  }
+}
+
+// Removed while a hit is asked about: the walk goes on to the end of what
+// the file now holds, nothing, as when the count was taken record by record.
+TEST_F(SearchTest, ADatabaseRemovedWhileAHitIsAskedAboutEndsTheWalkWithTheMessage) {
+  Open(Numbered(5, 0));
+  headless::Type("needle");
+  headless::Key(Key::Enter);
+  headless::Key(Key::Esc);  // no
+  headless::Key(Key::Enter);
+  static std::string database;
+  database = dir_.HostPath("OMBPLAY.DAT");
+  toolkit::KeyHook = [](std::uint16_t&, std::uint8_t&, std::uint8_t&) {
+    SeenScreens().push_back(headless::ScreenText());
+    if (SeenScreens().back().find("Are you looking for:") != std::string::npos) std::filesystem::remove(database);
+  };
+  EXPECT_EQ(EndCode([] { editor::SearchByName(); }), 0);
+  EXPECT_EQ(QuestionsSeen().size(), 1u);
+  EXPECT_EQ(ScreensShowing("No match found for needle!").size(), 1u);
+}
+
+// Gone between the prompt and the first visit: nothing can be read, and the
+// program ends with the file's error, as a load of the first record would.
+TEST_F(SearchTest, ADatabaseRemovedBeforeTheFirstVisitEndsTheProgramWithError2) {
+  Open(Numbered(5));
+  headless::Type("x");
+  headless::Key(Key::Enter);
+  static std::string database;
+  database = dir_.HostPath("OMBPLAY.DAT");
+  toolkit::KeyHook = [](std::uint16_t&, std::uint8_t&, std::uint8_t&) { std::filesystem::remove(database); };
+  EXPECT_EQ(EndCode([] { editor::SearchByName(); }), 2);
+  EXPECT_EQ(platform::LastRunTimeErrorReport().rfind("Runtime error 2 at open OMBPLAY.DAT.", 0), 0u)
+      << platform::LastRunTimeErrorReport();
 }
 
 }  // namespace

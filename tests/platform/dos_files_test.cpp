@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/headless.h"
@@ -49,6 +51,43 @@ TEST_F(DosFiles, RecordsMoveWholeAtTheirPlaceAndTheSizeCountsWholeRecords) {
   EXPECT_EQ(dos::ReadRecord(f, buf.data()), dos::kFileNotOpen);
 }
 
+// A run comes in one read: as many whole records as asked for and there
+// are, none at or past the end, a bare remainder of a record never.
+TEST_F(DosFiles, ARunOfRecordsIsReadWholeUpToTheFilesEnd) {
+  dir_.WriteFile("run.dat", Block('a', 4) + Block('b', 4) + Block('c', 4) + Block('d', 4) + Block('e', 4) + "zz");
+  dos::SetOpenMode(kExclusive);
+  dos::RecordFile f;
+  ASSERT_EQ(dos::OpenRecordFile(f, "RUN.DAT", 4), 0);
+  struct Case {
+    std::uint32_t seek, most, read;
+    std::string bytes;
+  } cases[] = {
+      {0, 2, 2, "aaaabbbb"}, {1, 3, 3, "bbbbccccdddd"}, {3, 8, 2, "ddddeeee"},
+      {5, 4, 0, ""},         {9, 1, 0, ""},              {2, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.seek) + ", " + std::to_string(c.most));
+    std::vector<std::uint8_t> buf(4 * 8, '-');
+    std::uint32_t read = 99;
+    ASSERT_EQ(dos::SeekRecord(f, c.seek), 0);
+    EXPECT_EQ(dos::ReadRecords(f, buf.data(), c.most, read), 0);
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(std::string(buf.begin(), buf.begin() + 4 * read), c.bytes);
+  }
+  // The position moved on past the run.
+  std::array<std::uint8_t, 4> one{};
+  std::uint32_t read = 0;
+  ASSERT_EQ(dos::SeekRecord(f, 0), 0);
+  ASSERT_EQ(dos::ReadRecords(f, nullptr, 0, read), 0);
+  std::vector<std::uint8_t> two(8);
+  ASSERT_EQ(dos::ReadRecords(f, two.data(), 2, read), 0);
+  ASSERT_EQ(dos::ReadRecord(f, one.data()), 0);
+  EXPECT_EQ(std::string(one.begin(), one.end()), "cccc");
+  ASSERT_EQ(dos::CloseRecordFile(f), 0);
+  EXPECT_EQ(dos::ReadRecords(f, two.data(), 2, read), dos::kFileNotOpen);
+  EXPECT_EQ(read, 0u);
+}
+
 TEST_F(DosFiles, OpeningFailsWithTheDosNumberAndNeverCreatesTheFile) {
   dir_.WriteFile("ro.dat", "1234");
   dir_.MakeReadOnly("ro.dat");
@@ -79,7 +118,7 @@ TEST_F(DosFiles, OpeningFailsWithTheDosNumberAndNeverCreatesTheFile) {
   EXPECT_EQ(dir_.List(), (std::vector<std::string>{"folder.dat", "ro.dat"}));
 }
 
-TEST_F(DosFiles, AFileHeldByAnotherProcessIsTriedThreeMoreTimesThenDenied) {
+TEST_F(DosFiles, AFileHeldByAnotherProcessIsTriedFor300MsThenDenied) {
   dir_.WriteFile("held.dat", Block('h', 8));
   testsupport::LockHolder holder(dir_.HostPath("held.dat"));
   ASSERT_TRUE(holder.Holding());
@@ -93,6 +132,28 @@ TEST_F(DosFiles, AFileHeldByAnotherProcessIsTriedThreeMoreTimesThenDenied) {
   before = headless::NowMs();
   ASSERT_EQ(dos::OpenRecordFile(f, "HELD.DAT", 4), 0);
   EXPECT_EQ(headless::NowMs(), before);
+  EXPECT_EQ(dos::CloseRecordFile(f), 0);
+}
+
+// Tried again every millisecond: a file let go during the wait is taken
+// at once, not at the next of three tries 100 ms apart, which a program
+// that holds it briefly and often would meet at the same point each time.
+TEST_F(DosFiles, AFileLetGoDuringTheWaitIsOpenedAtOnce) {
+  dir_.WriteFile("held.dat", Block('h', 8));
+  std::optional<testsupport::LockHolder> holder(std::in_place, dir_.HostPath("held.dat"));
+  ASSERT_TRUE(holder->Holding());
+  const auto before = headless::NowMs();
+  headless::OnPresent([&] {
+    if (holder && headless::NowMs() - before >= 150) holder.reset();
+  });
+  dos::SetOpenMode(kExclusive);
+  dos::RecordFile f;
+  EXPECT_EQ(dos::OpenRecordFile(f, "HELD.DAT", 4), 0);
+  headless::OnPresent(nullptr);
+  const auto waited = headless::NowMs() - before;
+  EXPECT_GE(waited, 150u);
+  EXPECT_LE(waited, 152u);
+  EXPECT_FALSE(testsupport::OtherProcessCanLock(dir_.HostPath("held.dat")));
   EXPECT_EQ(dos::CloseRecordFile(f), 0);
 }
 

@@ -220,6 +220,24 @@ TEST_F(Ombplay, EmptyDatabaseAndNamesFoundInAnyLetterCase) {
   EXPECT_EQ(Lines("\r\n")[1], "1,Only,Only,One,One,1,0,0,0,0,0,0,");
 }
 
+// Read in runs of 256 records: every record comes, in order, across the
+// runs' seams, and the unfinished one after them is still told of.
+TEST_F(Ombplay, ADatabaseOfManyRunsIsShownWholeAndInOrder) {
+  std::string bytes;
+  for (int i = 0; i < 600; ++i) bytes += Bytes(Player("Real " + std::to_string(i), "G" + std::to_string(i), 1, 0, 0, 0, 0, 0, 0));
+  dir_.WriteFile("OMBPLAY.DAT", bytes + "tail");
+  ASSERT_EQ(Run({"dump", "--csv"}), ombplay::kExitOk) << Err();
+  const auto lines = Lines("\r\n");
+  ASSERT_EQ(lines.size(), 601u);
+  for (int i = 0; i < 600; ++i) {
+    const std::string name = "Real " + std::to_string(i);
+    ASSERT_EQ(lines[static_cast<std::size_t>(i) + 1].rfind(std::to_string(i + 1) + "," + name + "," + name + ",G", 0), 0u)
+        << lines[static_cast<std::size_t>(i) + 1];
+  }
+  ASSERT_EQ(Run({"dump", "--json"}), ombplay::kExitOk) << Err();
+  EXPECT_NE(Out().find("\"trailing_bytes\": 4"), std::string::npos);
+}
+
 TEST_F(Ombplay, FileErrorsEndWithTwoAndAMessage) {
   dir_.MakeDir("ADIR");
   dir_.WriteFile("HELD.DAT", Bytes(Player("a", "b", 1, 0, 0, 0, 0, 0, 0)));

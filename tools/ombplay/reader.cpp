@@ -1,5 +1,6 @@
 #include "tools/ombplay/reader.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "display/utils.h"
@@ -88,14 +89,26 @@ int ReadDatabase(const std::string& name, Database& database, std::string& messa
   std::uintmax_t size = std::filesystem::file_size(database.hostPath, ec);
   std::uint64_t whole = std::uint64_t{count} * editor::kRecordSize;
   if (!ec && size > whole) database.trailingBytes = size - whole;
-  database.records.reserve(count);
+  database.records.resize(count);
   if (count > 0)
     if (int err = dos::SeekRecord(file, 0)) return fail(err);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    StoredRecord r;
-    r.number = i + 1;
-    if (int err = dos::ReadRecord(file, r.bytes.data())) return fail(err);
-    database.records.push_back(std::move(r));
+  // In runs, as the editor reads: a record at a time would be a system
+  // call each.
+  std::vector<editor::RecordBytes> run(editor::kRecordsPerVisit);
+  for (std::uint32_t i = 0; i < count;) {
+    const std::uint32_t wanted = std::min<std::uint32_t>(editor::kRecordsPerVisit, count - i);
+    std::uint32_t read = 0;
+    if (int err = dos::ReadRecords(file, run.front().data(), wanted, read)) return fail(err);
+    if (read < wanted) {
+      // Shortened under the lock by a program that ignores it.
+      // Reading the first missing record alone tells what it tells.
+      const int err = dos::ReadRecord(file, run.front().data());
+      return fail(err != 0 ? err : dos::kReadError);
+    }
+    for (std::uint32_t j = 0; j < read; ++j, ++i) {
+      database.records[i].number = i + 1;
+      database.records[i].bytes = run[j];
+    }
   }
   if (int err = dos::CloseRecordFile(file)) return fail(err);
   // The lock is gone; the rest needs no file.
