@@ -46,6 +46,14 @@ BOOL WINAPI OnControl(DWORD event) {
   }
 }
 
+// Wine's console accepts virtual-terminal processing but acts on only part
+// of the sequences (cursor shapes and private modes derail it): there the
+// cells are written instead.
+bool WinesConsole() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // A page in the colours of the console's own attributes, for consoles that
 // take no sequences: the PC's attribute layout is the console's, less the
 // blink bit (there the background's intensity).
@@ -68,8 +76,9 @@ class ConsoleBackend final : public Backend {
     if (screen_ == INVALID_HANDLE_VALUE) screen_ = out_;
     SetConsoleActiveScreenBuffer(screen_);
     DWORD outMode = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
-    vt_ = SetConsoleMode(screen_, outMode) != 0 ||
-          SetConsoleMode(screen_, ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    vt_ = !WinesConsole() && (SetConsoleMode(screen_, outMode) != 0 ||
+                              SetConsoleMode(screen_, ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0);
+    if (!vt_) SetConsoleMode(screen_, ENABLE_PROCESSED_OUTPUT);
     // Ctrl+C is the character 3, as in raw mode; quick-edit selection would
     // swallow the mouse.
     DWORD inMode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS | (settings_.mouse ? ENABLE_MOUSE_INPUT : 0);
@@ -155,13 +164,18 @@ class ConsoleBackend final : public Backend {
     if (!GetConsoleScreenBufferInfo(screen_, &info)) return;
     int columns = info.srWindow.Right - info.srWindow.Left + 1;
     int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    windowTop_ = info.srWindow.Top;
-    if (!vt_) {
-      // The cells are written into the buffer itself: it holds the screen.
+    // The cells are written into the buffer itself: it must hold the
+    // screen. (Changing its size reports a size change again.)
+    if (!vt_ && (info.dwSize.X < kScreenCols || info.dwSize.Y < kScreenRows)) {
       COORD size{static_cast<SHORT>(std::max<int>(info.dwSize.X, kScreenCols)),
                  static_cast<SHORT>(std::max<int>(info.dwSize.Y, kScreenRows))};
       SetConsoleScreenBufferSize(screen_, size);
     }
+    if (columns == columns_ && rows == rows_ && info.srWindow.Top == windowTop_ && sized_) return;
+    sized_ = true;
+    windowTop_ = info.srWindow.Top;
+    columns_ = columns;
+    rows_ = rows;
     presenter_.SetTerminalSize(columns, rows);
     presenter_.RepaintAll();
     shownValid_ = false;
@@ -305,6 +319,8 @@ class ConsoleBackend final : public Backend {
   std::vector<terminal::InputEvent> events_;
   std::uint64_t start_;
   int windowTop_ = 0;
+  int columns_ = 0, rows_ = 0;
+  bool sized_ = false;
   std::array<Cell, kScreenCells> shown_{};
   bool shownValid_ = false, shownMono_ = false;
   bool gone_ = false;
