@@ -4,7 +4,6 @@
 # POSIX file system's. Everything else compiles on both.
 set(ROVADOD_PLATFORM_DIRS platform platform/dos platform/terminal)
 set(rovadod_posix_only
-  platform/host_posix.cpp
   platform/wall_clock.cpp
   platform/dos/append.cpp
   platform/dos/files.cpp
