@@ -2,12 +2,11 @@
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <fstream>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "platform/backend.h"
+#include "platform/host.h"
 
 namespace platform {
 namespace {
@@ -277,23 +276,9 @@ void ToneOff() {}
 
 // ---- Memory ------------------------------------------------------------------------
 
-namespace {
-std::uint32_t AvailableMemory() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  std::uint64_t kb = 0;
-  std::string unit;
-  while (meminfo >> key >> kb >> unit) {
-    if (key == "MemAvailable:") {
-      return static_cast<std::uint32_t>(std::min<std::uint64_t>(kb * 1024, 2147483647));
-    }
-  }
-  return 2147483647;
-}
-}  // namespace
 
-std::uint32_t LargestFreeBlock() { return gLargestOverride ? *gLargestOverride : AvailableMemory(); }
-std::uint32_t TotalFreeMemory() { return gTotalOverride ? *gTotalOverride : AvailableMemory(); }
+std::uint32_t LargestFreeBlock() { return gLargestOverride ? *gLargestOverride : HostAvailableMemory(); }
+std::uint32_t TotalFreeMemory() { return gTotalOverride ? *gTotalOverride : HostAvailableMemory(); }
 
 void OverrideHeapMeasures(std::optional<std::uint32_t> largest, std::optional<std::uint32_t> total) {
   gLargestOverride = largest;
@@ -322,9 +307,8 @@ int ProgramArgumentCount() { return gArgs.empty() ? 0 : static_cast<int>(gArgs.s
 std::string ProgramArgument(int index) {
   if (index == 0) {
     if (gProgramPathOverride) return *gProgramPathOverride;
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) return std::string(buf, static_cast<std::size_t>(n));
+    std::string path = HostExecutablePath();
+    if (!path.empty()) return path;
     return gArgs.empty() ? std::string() : gArgs[0];
   }
   if (index < 0 || static_cast<std::size_t>(index) >= gArgs.size()) return {};

@@ -5,6 +5,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "platform/dos/wildcard.h"
+
 namespace platform::dos {
 
 struct Resolution {
@@ -23,12 +25,6 @@ Resolution Resolve(const std::string& name);
 // Directories read for case-blind lookups are remembered while they stay
 // unchanged; the file services' start-up forgets them.
 void ForgetDirectoryListings();
-
-// DOS wildcard match of one name, case-blind.
-bool WildcardMatch(const std::string& pattern, const std::string& name);
-
-// Case-blind as DOS compares names: a-z and A-Z are the same.
-bool SameName(const std::string& a, const std::string& b);
 
 // The read-only attribute: no write permission, for anyone or for us.
 bool IsReadOnly(const struct stat& st, const std::string& host);

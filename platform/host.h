@@ -1,0 +1,18 @@
+// What the host system tells the machine about itself: the memory really
+// available, the running executable's path, and whether text for the
+// tools' output is wanted in UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Bytes of memory available to the program, capped at 2^31 - 1.
+std::uint32_t HostAvailableMemory();
+// The full path of the running executable; empty when the host cannot say.
+std::string HostExecutablePath();
+// Whether the tools' output (standard output and error) takes UTF-8.
+bool HostOutputIsUtf8();
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+// The Windows console back end: shows page 0 through virtual-terminal
+// sequences (the terminal's presenter) where the console accepts them and
+// through WriteConsoleOutputW where it does not, on a screen buffer of its
+// own that stands in for the alternate screen; reads keys, mouse and size
+// changes with ReadConsoleInputW; keeps time on the tick count. Ctrl+Break,
+// closing the window, log-off and shutdown end the program between two
+// waits, with the console given back, as the signals do on POSIX.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace platform::win32 {
+
+struct ConsoleSettings {
+  bool mouse = true;
+};
+
+// Exit codes when the console ends the program, as for the POSIX signals:
+// Ctrl+Break as SIGINT, closing, log-off and shutdown as SIGHUP.
+constexpr int kBreakExitCode = 128 + 2;
+constexpr int kCloseExitCode = 128 + 1;
+
+// nullptr with a reason when standard input or output is not a console.
+std::unique_ptr<Backend> StartConsole(const ConsoleSettings& settings, std::string& error);
+
+}  // namespace platform::win32

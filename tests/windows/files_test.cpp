@@ -1,0 +1,219 @@
+// The DOS file services on Windows files, in a real scratch directory.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "platform/win32/windows_api.h"
+#include "tests/windows/hold.h"
+
+namespace dos = platform::dos;
+
+namespace {
+
+constexpr std::uint8_t kExclusive = dos::kReadWriteAccess | dos::kDenyAll;
+
+class WinFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Start();
+    dos::InitDosServices();
+  }
+  void TearDown() override { dos::InitDosServices(); }
+
+  int Open(dos::RecordFile& file, const std::string& name, std::uint8_t mode = kExclusive) {
+    dos::SetOpenMode(mode);
+    return dos::OpenRecordFile(file, name, 86);
+  }
+
+  wintest::TempDir dir;
+};
+
+// Bytes a text mode would turn or stop at: CR LF, a lone LF and Ctrl+Z.
+std::string Record(char fill) {
+  std::string r(86, fill);
+  r[10] = '\r';
+  r[11] = '\n';
+  r[20] = '\n';
+  r[30] = 0x1A;
+  return r;
+}
+
+TEST_F(WinFiles, RecordsMoveWholeAndInBinaryAtTheirPlace) {
+  const std::string tail(40, 'T');
+  dir.Write("OMBPLAY.DAT", Record('a') + Record('b') + Record('c') + tail);
+  dos::RecordFile file;
+  ASSERT_EQ(Open(file, "ombplay.dat"), 0);
+  std::uint32_t records = 0;
+  ASSERT_EQ(dos::RecordFileSize(file, records), 0);
+  EXPECT_EQ(records, 3u);
+
+  std::array<std::uint8_t, 86> bytes{};
+  ASSERT_EQ(dos::SeekRecord(file, 1), 0);
+  ASSERT_EQ(dos::ReadRecord(file, bytes.data()), 0);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), Record('b'));
+
+  const std::string z = Record('z');
+  ASSERT_EQ(dos::SeekRecord(file, 2), 0);
+  ASSERT_EQ(dos::OverwriteRecord(file, reinterpret_cast<const std::uint8_t*>(z.data())), 0);
+  // The last whole record is the end: the tail is no record.
+  EXPECT_EQ(dos::ReadRecord(file, bytes.data()), dos::kReadError);
+  // A plain write goes where it is sent; an overwrite never extends.
+  ASSERT_EQ(dos::SeekRecord(file, 3), 0);
+  EXPECT_EQ(dos::OverwriteRecord(file, reinterpret_cast<const std::uint8_t*>(z.data())), dos::kReadError);
+  ASSERT_EQ(dos::CloseRecordFile(file), 0);
+  EXPECT_EQ(dir.Read("OMBPLAY.DAT"), Record('a') + Record('b') + z + tail);
+}
+
+TEST_F(WinFiles, OpeningFailsWithTheDosNumberAndNeverCreatesTheFile) {
+  dir.Write("RO.DAT", std::string(86, 'r'));
+  SetFileAttributesA((dir.Path() + "RO.DAT").c_str(), FILE_ATTRIBUTE_READONLY);
+  CreateDirectoryA((dir.Path() + "ADIR").c_str(), nullptr);
+  // A drive letter that no drive has.
+  std::string noDrive;
+  DWORD drives = GetLogicalDrives();
+  for (char d = 'Y'; d > 'D' && noDrive.empty(); --d) {
+    if ((drives & (1u << (d - 'A'))) == 0) noDrive = std::string(1, d) + ":\\OMBPLAY.DAT";
+  }
+  ASSERT_FALSE(noDrive.empty());
+  struct Case {
+    std::string name;
+    std::uint8_t mode;
+    int expected;
+  } cases[] = {
+      {"MISSING.DAT", kExclusive, dos::kFileNotFound},
+      {"NOWHERE\\OMBPLAY.DAT", kExclusive, dos::kPathNotFound},
+      {noDrive, kExclusive, dos::kPathNotFound},
+      {std::string("OMB\0PLAY.DAT", 12), kExclusive, dos::kPathNotFound},
+      {"ADIR", kExclusive, dos::kAccessDenied},
+      {"RO.DAT", kExclusive, dos::kAccessDenied},
+      {"RO.DAT", dos::kReadAccess | dos::kDenyAll, 0},
+      {"RO.DAT", 0x03, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos::RecordFile file;
+    EXPECT_EQ(Open(file, c.name, c.mode), c.expected);
+    EXPECT_EQ(dos::LastFileResult(), c.expected);
+    if (c.expected == 0) EXPECT_EQ(dos::CloseRecordFile(file), 0);
+  }
+  EXPECT_FALSE(dir.Exists("MISSING.DAT"));
+}
+
+TEST_F(WinFiles, DriveLettersAreRealUnlessTheEnvironmentMapsThem) {
+  CreateDirectoryA((dir.Path() + "casino").c_str(), nullptr);
+  dir.Write("casino\\ombplay.dat", std::string(86, 'x'));
+  const std::string real = dir.Path() + "CASINO\\OMBPLAY.DAT";
+  ASSERT_EQ(real[1], ':');
+  ASSERT_EQ(dos::HostPath(real), std::optional<std::string>(real));
+
+  wintest::ScopedEnv drive("ROVADOD_DRIVE_Q", dir.Path());
+  EXPECT_EQ(dos::HostPath("Q:\\CASINO\\OMBPLAY.DAT"), std::optional<std::string>(real));
+  EXPECT_EQ(dos::HostPath("q:/casino/ombplay.dat"), std::optional<std::string>(dir.Path() + "casino\\ombplay.dat"));
+  dos::RecordFile file;
+  EXPECT_EQ(Open(file, "Q:\\CASINO\\OMBPLAY.DAT"), 0);
+  EXPECT_EQ(dos::CloseRecordFile(file), 0);
+}
+
+TEST_F(WinFiles, FindFirstGivesTheNameAsStoredAndMatchesTheDosWay) {
+  dir.Write("OmbPlay.Dat", "x");
+  dir.Write("ombplay.data", "y");
+  CreateDirectoryA((dir.Path() + "SUB").c_str(), nullptr);
+  dos::FoundEntry found;
+  ASSERT_EQ(dos::FindFirst("OMBPLAY.DAT", dos::kAnyEntry, &found), 0);
+  EXPECT_EQ(found.name, "OmbPlay.Dat");
+  EXPECT_EQ(found.size, 1u);
+  // *.DAT is three letters at most, as on DOS (Windows' own matching would
+  // find ombplay.data too).
+  ASSERT_EQ(dos::FindFirst("*.DA?", 0, &found), 0);
+  EXPECT_EQ(found.name, "OmbPlay.Dat");
+  EXPECT_EQ(dos::FindFirst("SUB", 0), dos::kFileNotFound);
+  EXPECT_EQ(dos::FindFirst("SUB", dos::kDirectory), 0);
+  EXPECT_EQ(dos::FindFirst("*.XYZ", dos::kAnyEntry), dos::kNoMoreFiles);
+  EXPECT_EQ(dos::FindFirst("NONE\\*.*", dos::kAnyEntry), dos::kPathNotFound);
+}
+
+TEST_F(WinFiles, DeleteReportsItsFailureAndLeavesTheEntry) {
+  dir.Write("OMBPLAY.DAX", "x");
+  dir.Write("KEEP.DAT", "x");
+  SetFileAttributesA((dir.Path() + "KEEP.DAT").c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(dos::DeleteFile("ombplay.dax"), 0);
+  EXPECT_FALSE(dir.Exists("OMBPLAY.DAX"));
+  EXPECT_EQ(dos::DeleteFile("OMBPLAY.DAX"), dos::kFileNotFound);
+  EXPECT_EQ(dos::DeleteFile("KEEP.DAT"), dos::kAccessDenied);
+  EXPECT_TRUE(dir.Exists("KEEP.DAT"));
+}
+
+TEST_F(WinFiles, TextLinesEndAtCrLfLfOrCrAndCtrlZEndsTheFile) {
+  dir.Write("censor.dat", "one\r\ntwo\nthree\rfour-is-long\x1Ahidden\r\n");
+  dos::TextFile file;
+  ASSERT_EQ(dos::OpenTextForReading(file, "CENSOR.DAT"), 0);
+  std::string line;
+  std::vector<std::string> lines;
+  while (!dos::TextAtEnd(file)) {
+    ASSERT_EQ(dos::ReadTextLine(file, line, 4), 0);
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "thre", "four"}));
+  EXPECT_EQ(dos::CloseTextFile(file), 0);
+}
+
+TEST_F(WinFiles, WrittenLinesEndInCrLfAndAppendingGoesOverAFinalCtrlZ) {
+  dos::TextFile file;
+  ASSERT_EQ(dos::CreateTextFile(file, "ROVADOD.CFG"), 0);
+  ASSERT_EQ(dos::WriteTextLine(file, "C:\\CASINO\\"), 0);
+  ASSERT_EQ(dos::CloseTextFile(file), 0);
+  EXPECT_EQ(dir.Read("ROVADOD.CFG"), "C:\\CASINO\\\r\n");
+
+  dir.Write("NOTES.TXT", "a\r\n\x1A");
+  ASSERT_EQ(dos::OpenTextForAppending(file, "notes.txt"), 0);
+  ASSERT_EQ(dos::WriteTextLine(file, "b"), 0);
+  ASSERT_EQ(dos::CloseTextFile(file), 0);
+  EXPECT_EQ(dir.Read("NOTES.TXT"), "a\r\nb\r\n");
+
+  ASSERT_EQ(dos::CreateTextFile(file, "NOTES.TXT"), 0);
+  ASSERT_EQ(dos::CloseTextFile(file), 0);
+  EXPECT_EQ(dir.Read("NOTES.TXT"), "");
+}
+
+TEST_F(WinFiles, AppendTextCreatesAndAddsOrReportsTheFailure) {
+  EXPECT_EQ(dos::AppendText("ROVADOD.LOG", "one\r\n"), 0);
+  EXPECT_EQ(dos::AppendText("rovadod.log", "two\r\n"), 0);
+  EXPECT_EQ(dir.Read("ROVADOD.LOG"), "one\r\ntwo\r\n");
+  EXPECT_EQ(dos::AppendText("NOWHERE\\ROVADOD.LOG", "x"), dos::kPathNotFound);
+  CreateDirectoryA((dir.Path() + "ADIR").c_str(), nullptr);
+  EXPECT_EQ(dos::AppendText("ADIR", "x"), dos::kAccessDenied);
+  SetFileAttributesA((dir.Path() + "ROVADOD.LOG").c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(dos::AppendText("ROVADOD.LOG", "three\r\n"), dos::kAccessDenied);
+  EXPECT_EQ(dir.Read("ROVADOD.LOG"), "one\r\ntwo\r\n");
+}
+
+TEST_F(WinFiles, TheSeamRefusesTheChosenWriteAndTheFileStaysAsItWas) {
+  dir.Write("OMBPLAY.DAT", Record('a'));
+  dos::RecordFile file;
+  ASSERT_EQ(Open(file, "OMBPLAY.DAT"), 0);
+  dos::FailNextWrite();
+  const std::string z = Record('z');
+  EXPECT_EQ(dos::WriteRecord(file, reinterpret_cast<const std::uint8_t*>(z.data())), dos::kWriteError);
+  ASSERT_EQ(dos::CloseRecordFile(file), 0);
+  EXPECT_EQ(dir.Read("OMBPLAY.DAT"), Record('a'));
+}
+
+TEST_F(WinFiles, TheCheckEndsTheProgramWithAReportNamingTheFullPath) {
+  dos::RecordFile file;
+  Open(file, "GONE.DAT");
+  try {
+    dos::CheckLastFileOperation();
+    FAIL() << "the check did not end the program";
+  } catch (const platform::ProgramEnded& ended) {
+    EXPECT_EQ(ended.code, dos::kFileNotFound);
+  }
+  EXPECT_EQ(platform::LastRunTimeErrorReport(),
+            "Runtime error 2 at open GONE.DAT.\nThere is no file " + dir.Path() + "GONE.DAT.\n");
+  EXPECT_EQ(dos::CloseRecordFile(file), dos::kFileNotOpen);
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// The Windows test program. Run as "rovadod_win_tests --hold FILE MODE" it
+// is the other program of the sharing tests instead: it opens FILE with the
+// DOS open mode MODE through the file services, says "held" on standard
+// output and keeps the file until its standard input ends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/windows/hold.h"
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--hold") == 0)
+    return wintest::HoldFile(argv[2], static_cast<std::uint8_t>(std::strtoul(argv[3], nullptr, 0)));
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
