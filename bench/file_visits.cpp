@@ -106,22 +106,21 @@ void SearchBesideThePlainRead(benchmark::State& state) {
         state.SkipWithError("the editor screen did not come");
         return;
       }
-      const int kRuns = n > 10000 ? 9 : 21;
-      std::vector<double> times;
-      for (int i = 0; i < kRuns; ++i)
-        if (auto ms = TimeOneSearch(*session.program, 120s)) times.push_back(*ms);
-      runs[n] = static_cast<int>(times.size());
-      ours[n] = Quantile(times, 0.5);
-
-      std::vector<double> limit;
+      // Ours and the plain loop by turns, so that both meet the same moments
+      // of a shared machine.
+      const int kRuns = 21;
+      std::vector<double> times, limit;
       std::string buffer;
       const std::string wanted = Upper(kNobody);
       std::size_t hits = 0;
-      for (int i = 0; i < 101; ++i) {
+      for (int i = 0; i < kRuns; ++i) {
+        if (auto ms = TimeOneSearch(*session.program, 120s)) times.push_back(*ms);
         auto start = Clock::now();
         hits += PlainReadAndCompare(session.place.DatabasePath(), wanted, buffer);
         limit.push_back(Ms(Clock::now() - start));
       }
+      runs[n] = static_cast<int>(times.size());
+      ours[n] = Quantile(times, 0.5);
       if (hits != 0) state.SkipWithError("the plain loop found the name");
       plain[n] = Quantile(limit, 0.5);
     }
@@ -133,7 +132,7 @@ void SearchBesideThePlainRead(benchmark::State& state) {
     ratios += (ratios.empty() ? "" : ", ") + Format(ours[n] / plain[n], 2) + "x";
   }
   double ratio = ours[65535] / plain[65535];
-  bool all = runs[256] == 21 && runs[4096] == 21 && runs[65535] == 9;
+  bool all = runs[256] == 21 && runs[4096] == 21 && runs[65535] == 21;
   Report({"7. name search, Enter to the no-match message, 256 / 4,096 / 65,535 records (median)", times,
           peers + " (plain read and compare)", "<= 3x at 65,535 (aim 1.5x)",
           all ? std::optional<bool>(ratio <= 3.0) : std::nullopt, "ratio to the plain read " + ratios});

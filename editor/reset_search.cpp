@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "editor/state.h"
 #include "editor/store.h"
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "toolkit/forms/prompts.h"
 #include "toolkit/windows/dialogs.h"
 
@@ -111,6 +113,9 @@ void SearchByName() {
   // the walk instead of failing a read. A hit is read again alone and asked
   // about only if it still is one, so the question shows the record as
   // stored now; after a question the walk goes on with a fresh visit.
+  // The path is looked up once for the walk, and again after each question.
+  std::optional<platform::dos::ResolvedOnce> lookups;
+  lookups.emplace();
   std::vector<RecordBytes> run(kRecordsPerVisit);
   RecordBytes again{};
   std::uint32_t read = 0;
@@ -148,6 +153,8 @@ void SearchByName() {
         return;
       }
       asked = true;
+      lookups.reset();
+      lookups.emplace();
       break;
     }
     if (!asked && latest) SearchPlayer = ParseRecord(*latest);

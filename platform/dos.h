@@ -80,6 +80,17 @@ std::optional<std::string> HostPath(const std::string& name);
 // when that drive is not mapped ("ROVADOD_DRIVE_C"); empty otherwise.
 std::string UnmappedDriveVariable(const std::string& name);
 
+// While one lives, a name found is not looked up again: an operation that
+// visits one file many times (the name search) walks its path once. A file
+// that has gone meanwhile fails its open as before.
+class ResolvedOnce {
+ public:
+  ResolvedOnce();
+  ~ResolvedOnce();
+  ResolvedOnce(const ResolvedOnce&) = delete;
+  ResolvedOnce& operator=(const ResolvedOnce&) = delete;
+};
+
 // Deletes a file: 0, or the failure (2, 3, 5) as a result only.
 int DeleteFile(const std::string& name);
 

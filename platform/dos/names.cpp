@@ -194,11 +194,24 @@ void Remember(const std::string& key, const Resolution& r) {
   gResolutions[key] = std::move(m);
 }
 
+// Names resolved while an operation that visits one file again and again is
+// under way: each is resolved the first time only.
+int gOnceDepth = 0;
+std::map<std::string, Resolution> gOnce;
+
 }  // namespace
+
+ResolvedOnce::ResolvedOnce() { ++gOnceDepth; }
+
+ResolvedOnce::~ResolvedOnce() {
+  if (--gOnceDepth == 0) gOnce.clear();
+}
 
 void ForgetDirectoryListings() {
   gListings.clear();
   gResolutions.clear();
+  gOnce.clear();
+  gOnceDepth = 0;
 }
 
 bool IsReadOnly(const struct stat& st, const std::string& host) {
@@ -244,6 +257,9 @@ Resolution Resolve(const std::string& name) {
     r.reason = "The name holds a NUL byte after \"" + name.substr(0, name.find('\0')) +
                "\"; no file can have such a name.";
     return r;
+  }
+  if (gOnceDepth > 0) {
+    if (auto it = gOnce.find(name); it != gOnce.end()) return it->second;
   }
   std::string rest = name;
   std::string base;
@@ -298,6 +314,8 @@ Resolution Resolve(const std::string& name) {
   r.exists = Lookup(dir, dirSt, r.last, found, r.st);
   r.host = r.exists ? found : Join(dir, r.last);
   if (single) Remember(key, r);
+  // Only a file found is held on to: one that appears meanwhile is found.
+  if (gOnceDepth > 0 && single && r.exists) gOnce[name] = r;
   return r;
 }
 

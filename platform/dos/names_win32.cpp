@@ -115,3 +115,12 @@ std::string UnmappedDriveVariable(const std::string& name) {
 }
 
 }  // namespace platform::dos
+
+namespace platform::dos {
+
+// Windows looks names up itself, case-blind, in one call: there is no walk
+// to save.
+ResolvedOnce::ResolvedOnce() = default;
+ResolvedOnce::~ResolvedOnce() = default;
+
+}  // namespace platform::dos

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/dos.h"
 #include "platform/dos/names.h"
 #include "platform/headless.h"
@@ -157,6 +159,31 @@ TEST_F(DosNames, DeleteReportsItsFailureAndLeavesTheEntry) {
   EXPECT_NE(dos::DeleteFile("*.*"), 0);
   EXPECT_TRUE(dir_.Exists("readme"));
   EXPECT_EQ(dos::LastFileResult(), 0);  // results only: nothing for the check to end on
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DosNames, WithinOneOperationAFoundNameIsLookedUpOnceAndAGoneFileStillFails) {
+  const std::string name = "CASINO\\OMBPLAY.DAT";
+  {
+    dos::ResolvedOnce once;
+    ASSERT_EQ(dos::HostPath(name), dir_.HostPath("Casino/OmbPlay.dat"));
+    // Renamed meanwhile: the operation keeps the path it found, and opening
+    // it fails as for any file that has gone.
+    std::filesystem::rename(dir_.HostPath("Casino/OmbPlay.dat"), dir_.HostPath("Casino/OMBPLAY.DAT"));
+    EXPECT_EQ(dos::HostPath(name), dir_.HostPath("Casino/OmbPlay.dat"));
+    dos::SetOpenMode(dos::kReadWriteAccess | dos::kDenyAll);
+    dos::RecordFile f;
+    EXPECT_EQ(dos::OpenRecordFile(f, name, 1), dos::kFileNotFound);
+    // A name not found is not held on to: the file is found once it is there.
+    EXPECT_EQ(dos::HostPath("CASINO\\NEW.DAT"), dir_.HostPath("Casino/NEW.DAT"));
+    dir_.WriteFile("Casino/new.dat", "n");
+    EXPECT_EQ(dos::HostPath("CASINO\\NEW.DAT"), dir_.HostPath("Casino/new.dat"));
+  }
+  // After the operation the name is looked up afresh.
+  EXPECT_EQ(dos::HostPath(name), dir_.HostPath("Casino/OMBPLAY.DAT"));
 }
 
 }  // namespace
