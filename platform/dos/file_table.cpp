@@ -1,0 +1,288 @@
+// The file services' state, kept here for every host: every file the program
+// holds open, the open mode, the last result, the fault seams and the
+// read-only advice.
+#include "platform/dos/file_table.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "platform/pc.h"
+
+namespace platform::dos {
+namespace {
+
+struct DosState {
+  std::map<int, OpenFile> files;
+  int nextHandle = 5;  // 0-4 are DOS's own
+  std::uint8_t openMode = kDefaultOpenMode;
+  int lastCode = 0;
+  std::string lastPlace;
+  std::string lastDetail;
+  std::optional<unsigned> failAfter;
+  // Told after a failure to open for writing that permissions or a
+  // read-only file system or medium caused.
+  std::string readOnlyAdvice;
+  std::function<void()> afterRecordClose;
+};
+
+DosState gDos;
+
+void CloseAll() {
+  for (auto& [handle, f] : gDos.files) ReleaseAndClose(f);
+  gDos.files.clear();
+}
+
+int Register(OpenFile f) {
+  int handle = gDos.nextHandle++;
+  gDos.files.emplace(handle, std::move(f));
+  return handle;
+}
+
+int CloseFile(int& handle, const std::string& what) {
+  OpenFile* f = Find(handle);
+  if (!f) return Fail(kFileNotOpen, "close", what, "The file is not open.");
+  // Closing gives the lock back.
+  f->locked = false;
+  std::string reason;
+  int code = CloseHostFile(*f, reason);
+  OpenFile closed = std::move(*f);
+  gDos.files.erase(handle);
+  handle = -1;
+  if (code) return Fail(code, "close", closed.name, closed.host + " could not be closed: " + reason + ".");
+  return Done();
+}
+
+// The next byte of a text file being read: the character, -1 at the end of
+// the data, -2 on a read error (recorded).
+int Peek(OpenFile& f) {
+  if (f.at < f.buffer.size()) return static_cast<unsigned char>(f.buffer[f.at]);
+  if (f.drained) return -1;
+  char chunk[4096];
+  std::string reason;
+  std::optional<std::size_t> n = ReadHostFile(f, chunk, sizeof chunk, reason);
+  if (!n) {
+    Fail(kReadError, "read", f.name, f.host + " could not be read: " + reason + ".");
+    f.drained = true;
+    return -2;
+  }
+  if (*n == 0) {
+    f.drained = true;
+    return -1;
+  }
+  f.buffer.assign(chunk, *n);
+  f.at = 0;
+  return static_cast<unsigned char>(f.buffer[0]);
+}
+
+OpenFile* OpenText(const TextFile& file, FileKind kind) {
+  OpenFile* f = Find(file.handle);
+  return f && f->kind == kind ? f : nullptr;
+}
+
+}  // namespace
+
+// ---- The last result ---------------------------------------------------------
+
+int Done() {
+  gDos.lastCode = 0;
+  gDos.lastPlace.clear();
+  gDos.lastDetail.clear();
+  return 0;
+}
+
+int Fail(int code, const std::string& operation, const std::string& name, const std::string& detail) {
+  gDos.lastCode = code;
+  gDos.lastPlace = name.empty() ? operation : operation + " " + name;
+  gDos.lastDetail = detail;
+  return code;
+}
+
+std::string WithReadOnlyAdvice(const std::string& detail) {
+  return gDos.readOnlyAdvice.empty() ? detail : detail + " " + gDos.readOnlyAdvice;
+}
+
+bool WriteRefusedBySeam() {
+  if (!gDos.failAfter) return false;
+  if (*gDos.failAfter > 0) {
+    --*gDos.failAfter;
+    return false;
+  }
+  gDos.failAfter.reset();
+  return true;
+}
+
+int LastFileResult() { return gDos.lastCode; }
+
+void CheckLastFileOperation() {
+  if (gDos.lastCode == 0) return;
+  int code = gDos.lastCode;
+  std::string place = gDos.lastPlace;
+  std::string detail = gDos.lastDetail;
+  CloseAll();
+  gDos.lastCode = 0;
+  platform::RunTimeError(code, place, detail);
+}
+
+void FailNextWrite(unsigned after) { gDos.failAfter = after; }
+
+void AfterEveryRecordClose(std::function<void()> action) { gDos.afterRecordClose = std::move(action); }
+
+// ---- Start-up and modes ------------------------------------------------------
+
+void InitDosServices() {
+  CloseAll();
+  gDos = DosState{};
+  PrepareHostFiles();
+}
+
+void SetReadOnlyAdvice(const std::string& text) { gDos.readOnlyAdvice = text; }
+
+void SetOpenMode(std::uint8_t mode) { gDos.openMode = mode; }
+std::uint8_t OpenMode() { return gDos.openMode; }
+
+// ---- The table of open files ------------------------------------------------
+
+OpenFile* Find(int handle) {
+  auto it = gDos.files.find(handle);
+  return it == gDos.files.end() ? nullptr : &it->second;
+}
+
+void CloseIfOpen(int& handle, const std::string& name) {
+  if (Find(handle)) CloseFile(handle, name);
+  handle = -1;
+}
+
+int RegisterRecordFile(RecordFile& file, std::intptr_t native, const std::string& name, const std::string& host,
+                       std::uint8_t access, std::uint16_t recordSize, bool locked) {
+  OpenFile f;
+  f.native = native;
+  f.kind = FileKind::Record;
+  f.name = name;
+  f.host = host;
+  f.access = access;
+  f.recordSize = recordSize;
+  f.locked = locked;
+  file.handle = Register(std::move(f));
+  return Done();
+}
+
+int RegisterTextFile(TextFile& file, std::intptr_t native, FileKind kind, const std::string& name,
+                     const std::string& host, std::uint64_t writeOffset) {
+  OpenFile f;
+  f.native = native;
+  f.kind = kind;
+  f.name = name;
+  f.host = host;
+  f.access = kind == FileKind::TextReading ? kReadAccess : kWriteAccess;
+  f.writeOffset = writeOffset;
+  file.handle = Register(std::move(f));
+  return Done();
+}
+
+OpenFile* OpenRecord(const RecordFile& file, const char* operation) {
+  OpenFile* f = Find(file.handle);
+  if (f && f->kind == FileKind::Record) return f;
+  Fail(kFileNotOpen, operation, "", "The file is not open.");
+  return nullptr;
+}
+
+OpenFile* RecordForReading(const RecordFile& file) {
+  OpenFile* f = OpenRecord(file, "read");
+  if (f && f->access == kWriteAccess) {
+    Fail(kAccessDenied, "read", f->name, f->host + " was opened for writing only.");
+    return nullptr;
+  }
+  return f;
+}
+
+OpenFile* RecordForWriting(const RecordFile& file) {
+  OpenFile* f = OpenRecord(file, "write");
+  if (f && f->access == kReadAccess) {
+    Fail(kAccessDenied, "write", f->name, f->host + " was opened for reading only.");
+    return nullptr;
+  }
+  return f;
+}
+
+// ---- Record files ------------------------------------------------------------
+
+int SeekRecord(RecordFile& file, std::uint32_t record) {
+  OpenFile* f = OpenRecord(file, "seek");
+  if (!f) return gDos.lastCode;
+  f->position = record;
+  return Done();
+}
+
+int RecordFileSize(RecordFile& file, std::uint32_t& records) {
+  records = 0;
+  OpenFile* f = OpenRecord(file, "size");
+  if (!f) return gDos.lastCode;
+  std::string reason;
+  std::optional<std::uint64_t> size = HostFileSize(*f, reason);
+  if (!size) return Fail(kReadError, "size", f->name, f->host + " could not be measured: " + reason + ".");
+  std::uint64_t whole = *size / f->recordSize;
+  records = whole > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(whole);
+  return Done();
+}
+
+int CloseRecordFile(RecordFile& file) {
+  const int result = CloseFile(file.handle, "");
+  if (gDos.afterRecordClose) gDos.afterRecordClose();
+  return result;
+}
+
+// ---- Text files --------------------------------------------------------------
+
+int ReadTextLine(TextFile& file, std::string& line, std::size_t capacity) {
+  line.clear();
+  OpenFile* f = OpenText(file, FileKind::TextReading);
+  if (!f) return Fail(kFileNotOpen, "read", "", "The file is not open for reading.");
+  for (;;) {
+    int c = Peek(*f);
+    if (c == -2) return gDos.lastCode;
+    if (c == -1 || c == kCtrlZ) break;
+    ++f->at;
+    if (c == '\n') break;
+    if (c == '\r') {
+      int next = Peek(*f);
+      if (next == -2) return gDos.lastCode;
+      if (next == '\n') ++f->at;
+      break;
+    }
+    if (line.size() < capacity) line += static_cast<char>(c);
+  }
+  return Done();
+}
+
+bool TextAtEnd(TextFile& file) {
+  OpenFile* f = OpenText(file, FileKind::TextReading);
+  if (!f) {
+    Fail(kFileNotOpen, "eof", "", "The file is not open for reading.");
+    return true;
+  }
+  int c = Peek(*f);
+  if (c == -2) return true;
+  Done();
+  return c == -1 || c == kCtrlZ;
+}
+
+int WriteTextLine(TextFile& file, const std::string& line) {
+  OpenFile* f = OpenText(file, FileKind::TextWriting);
+  if (!f) return Fail(kFileNotOpen, "write", "", "The file is not open for writing.");
+  if (WriteRefusedBySeam())
+    return Fail(kWriteError, "write", f->name, "The disk refused the write to " + f->host + ".");
+  std::string data = line + "\r\n";
+  if (int refused = RefusedPastSizeLimit(*f, f->writeOffset, data.size())) return refused;
+  std::string reason;
+  std::size_t done = WriteHostFile(*f, data.data(), data.size(), f->writeOffset, reason);
+  f->writeOffset += done;
+  if (done < data.size())
+    return Fail(kWriteError, "write", f->name, f->host + " could not be written: " + reason + ".");
+  return Done();
+}
+
+int CloseTextFile(TextFile& file) { return CloseFile(file.handle, ""); }
+
+}  // namespace platform::dos
