@@ -7,11 +7,15 @@ bool EditorScreenShown(const PtyProgram& program) {
          program.RowText(13).find("Quit and Save") != std::string::npos;
 }
 
-EditorSession::EditorSession(std::size_t records) : place(records) {
+Launch EditorLaunch(const Workplace& place) {
   Launch launch;
   launch.argv = {ProgramPath()};
   launch.workDir = place.Path();
-  program = std::make_unique<PtyProgram>(launch);
+  return launch;
+}
+
+EditorSession::EditorSession(std::size_t records) : place(records) {
+  program = std::make_unique<PtyProgram>(EditorLaunch(place));
   ready = program->WaitForScreen([&] { return EditorScreenShown(*program); }, std::chrono::seconds(10)).has_value();
   program->Settle(std::chrono::milliseconds(200), std::chrono::seconds(2));
 }

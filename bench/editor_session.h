@@ -17,6 +17,9 @@ struct EditorSession {
   bool ready = false;
 };
 
+// The editor started in the workplace, as the operator starts it.
+Launch EditorLaunch(const Workplace& place);
+
 // The editor screen is complete once its last line is there.
 bool EditorScreenShown(const PtyProgram& program);
 

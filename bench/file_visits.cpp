@@ -290,14 +290,6 @@ void SearchUnderContention(benchmark::State& state) {
 }
 BENCHMARK(SearchUnderContention)->Iterations(1)->Unit(benchmark::kSecond);
 
-std::string FindOnPath(const std::string& name) {
-  for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-    std::string path = std::string(dir) + "/" + name;
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return {};
-}
-
 // From the key that ends the last dialog to the process's end: the editor's
 // credits box beside dialog's message box.
 void ExitBesideDialog(benchmark::State& state) {
@@ -307,10 +299,7 @@ void ExitBesideDialog(benchmark::State& state) {
   for (auto _ : state) {
     Workplace place(25);
     for (int i = 0; i < kRuns; ++i) {
-      Launch launch;
-      launch.argv = {ProgramPath()};
-      launch.workDir = place.Path();
-      PtyProgram program(launch);
+      PtyProgram program(EditorLaunch(place));
       if (!program.WaitForScreen([&] { return EditorScreenShown(program); }, 10s)) continue;
       program.Settle(100ms, 2s);
       program.Write("q");

@@ -101,14 +101,6 @@ void KeysIdleMemory(benchmark::State& state) {
 }
 BENCHMARK(KeysIdleMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
-std::string FindOnPath(const std::string& name) {
-  for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-    std::string path = std::string(dir) + "/" + name;
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return {};
-}
-
 void StartUp(benchmark::State& state) {
   constexpr int kRuns = 20;
   std::vector<double> ours, theirs;
@@ -116,10 +108,7 @@ void StartUp(benchmark::State& state) {
   for (auto _ : state) {
     Workplace place(25);
     for (int i = 0; i < kRuns; ++i) {
-      Launch launch;
-      launch.argv = {ProgramPath()};
-      launch.workDir = place.Path();
-      PtyProgram program(launch);
+      PtyProgram program(EditorLaunch(place));
       auto shown = program.WaitForScreen([&] { return EditorScreenShown(program); }, 10s);
       if (shown) ours.push_back(std::chrono::duration<double, std::milli>(*shown - program.Started()).count());
     }

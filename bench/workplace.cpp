@@ -63,4 +63,12 @@ void Workplace::Enter() {
 
 std::string ProgramPath() { return ROVADOD_BINARY; }
 
+std::string FindOnPath(const std::string& name) {
+  for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
+    std::string path = std::string(dir) + "/" + name;
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return {};
+}
+
 }  // namespace bench

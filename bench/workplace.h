@@ -29,4 +29,8 @@ class Workplace {
 // The editor built beside the benchmarks.
 std::string ProgramPath();
 
+// A program in the system's usual places, for a comparison; empty when it
+// is not installed.
+std::string FindOnPath(const std::string& name);
+
 }  // namespace bench
