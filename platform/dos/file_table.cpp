@@ -99,6 +99,10 @@ int Fail(int code, const std::string& operation, const std::string& name, const 
   return code;
 }
 
+int RecordFail(int code, const std::string& operation, const OpenFile& f, const std::string& what) {
+  return Fail(code, operation, f.name, "Record " + std::to_string(f.position + 1) + " of " + f.host + " " + what);
+}
+
 std::string WithReadOnlyAdvice(const std::string& detail) {
   return gDos.readOnlyAdvice.empty() ? detail : detail + " " + gDos.readOnlyAdvice;
 }

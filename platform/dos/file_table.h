@@ -53,6 +53,9 @@ int Fail(int code, const std::string& operation, const std::string& name, const 
 
 // The detail followed by the read-only advice, when there is one.
 std::string WithReadOnlyAdvice(const std::string& detail);
+// Errors 100 and 101 of a record file name the record as the editor's
+// screen counts it, from 1, so that the operator can find it.
+int RecordFail(int code, const std::string& operation, const OpenFile& f, const std::string& what);
 
 // True when the fault seam refuses this write.
 bool WriteRefusedBySeam();

@@ -23,12 +23,6 @@ int Fd(const OpenFile& f) { return static_cast<int>(f.native); }
 
 std::string Reason(int err) { return std::strerror(err); }
 
-// Errors 100 and 101 of a record file name the record as the editor's
-// screen counts it, from 1, so that the operator can find it.
-int RecordFail(int code, const std::string& operation, const OpenFile& f, const std::string& what) {
-  return Fail(code, operation, f.name, "Record " + std::to_string(f.position + 1) + " of " + f.host + " " + what);
-}
-
 // Looks the name up as an existing regular file; 0 or the error, recorded.
 int ExistingFile(const std::string& operation, const std::string& name, bool forWriting,
                  std::string& host) {

@@ -207,11 +207,9 @@ int ReadRecord(RecordFile& file, std::uint8_t* record) {
   if (!done) {
     if (err == ERROR_LOCK_VIOLATION)
       return Fail(kAccessDenied, "read", f->name, "Another program has locked part of " + f->host + ".");
-    return Fail(kReadError, "read", f->name, f->host + " could not be read: " + Reason(err) + ".");
+    return RecordFail(kReadError, "read", *f, "could not be read: " + Reason(err) + ".");
   }
-  if (*done < f->recordSize)
-    return Fail(kReadError, "read", f->name,
-                "Record " + std::to_string(f->position) + " is not wholly in " + f->host + ".");
+  if (*done < f->recordSize) return RecordFail(kReadError, "read", *f, "is not wholly in the file.");
   ++f->position;
   return Done();
 }
@@ -236,16 +234,14 @@ int ReadRecords(RecordFile& file, std::uint8_t* records, std::uint32_t most, std
 int WriteRecord(RecordFile& file, const std::uint8_t* record) {
   OpenFile* f = RecordForWriting(file);
   if (!f) return LastFileResult();
-  if (WriteRefusedBySeam())
-    return Fail(kWriteError, "write", f->name, "The disk refused the write to " + f->host + ".");
+  if (WriteRefusedBySeam()) return RecordFail(kWriteError, "write", *f, "was refused by the disk.");
   DWORD err = 0;
   std::size_t done =
       WriteAt(H(*f), reinterpret_cast<const char*>(record), f->recordSize, f->position * f->recordSize, err);
   if (done < f->recordSize) {
     if (err == ERROR_LOCK_VIOLATION)
       return Fail(kAccessDenied, "write", f->name, "Another program has locked part of " + f->host + ".");
-    return Fail(kWriteError, "write", f->name,
-                f->host + " could not be written: " + Reason(err ? err : ERROR_DISK_FULL) + ".");
+    return RecordFail(kWriteError, "write", *f, "could not be written: " + Reason(err ? err : ERROR_DISK_FULL) + ".");
   }
   ++f->position;
   return Done();
@@ -258,9 +254,7 @@ int OverwriteRecord(RecordFile& file, const std::uint8_t* record) {
   auto size = HostFileSize(*f, reason);
   if (!size) return Fail(kWriteError, "write", f->name, f->host + " could not be measured: " + reason + ".");
   if ((f->position + 1) * f->recordSize > *size)
-    return Fail(kReadError, "write", f->name,
-                "Record " + std::to_string(f->position) + " is not wholly in " + f->host +
-                    "; the file is not extended.");
+    return RecordFail(kReadError, "write", *f, "is not wholly in the file, which is not extended.");
   return WriteRecord(file, record);
 }
 

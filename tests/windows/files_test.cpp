@@ -98,7 +98,9 @@ TEST_F(WinFiles, OpeningFailsWithTheDosNumberAndNeverCreatesTheFile) {
     dos::RecordFile file;
     EXPECT_EQ(Open(file, c.name, c.mode), c.expected);
     EXPECT_EQ(dos::LastFileResult(), c.expected);
-    if (c.expected == 0) EXPECT_EQ(dos::CloseRecordFile(file), 0);
+    if (c.expected == 0) {
+      EXPECT_EQ(dos::CloseRecordFile(file), 0);
+    }
   }
   EXPECT_FALSE(dir.Exists("MISSING.DAT"));
 }
