@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/ombplay_fixture.h"
 #include "tools/ombplay/command.h"
 #include "platform/terminal/glyphs.h"
 #include "tools/ombplay/text.h"
@@ -20,21 +21,7 @@ namespace {
 using editor::PlayerRecord;
 using testsupport::TempDir;
 
-PlayerRecord Player(const std::string& realName, const std::string& gameName, std::uint8_t number,
-                    std::uint8_t visits, std::int16_t kids, std::int16_t gems, std::int16_t defense,
-                    std::int16_t strength, std::int32_t gold) {
-  PlayerRecord p;
-  p.RealName = realName;
-  p.GameName = gameName;
-  p.PlayerNumber = number;
-  p.VisitsToday = visits;
-  p.KidsSold = kids;
-  p.Gems = gems;
-  p.Defense = defense;
-  p.Strength = strength;
-  p.Gold = gold;
-  return editor::ParseRecord(editor::SerialiseRecord(p));
-}
+using ombplaytest::Player;
 
 // A record whose real-name length byte says 200: the editor shows the first
 // 50 characters.
