@@ -1,6 +1,5 @@
 #include "editor/command_loop.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "display/markup.h"
@@ -66,7 +65,7 @@ void RunCommandLoop() {
   // One visit gives the first screen its count and tells of records the
   // index cannot reach.
   const std::uint32_t records = CountStoredRecords();
-  DrawEditorScreen(static_cast<std::uint16_t>(std::min<std::uint32_t>(records, kReachableRecords)));
+  DrawEditorScreen(ReachableRecords(records));
   if (records > kReachableRecords) ShowUnreachableRecordsNotice(records);
   for (;;) {
     const char key = display::WaitForKey("123456789QX][*");

@@ -86,7 +86,7 @@ SaveResult MergeIntoStored(std::uint16_t recordNumber, const PlayerRecord& seen,
   RecordBytes bytes{};
   dos::ReadRecord(file, bytes.data());
   dos::CheckLastFileOperation();
-  SaveResult result{seen, ParseRecord(bytes), {}};
+  SaveResult result{ParseRecord(bytes), {}};
   PlayerRecord merged = result.stored;
   for (PlayerField field : kAllFields)
     if (FieldDiffers(edited, seen, field)) CopyField(merged, edited, field);
@@ -120,13 +120,7 @@ std::uint32_t StoredRecordsOf(dos::RecordFile& file) {
   return records;
 }
 
-// Beyond 16 bits the count stays at the last record the index can name,
-// instead of wrapping round to a count that hides the file's records.
-std::uint16_t Reachable(std::uint32_t records) {
-  return static_cast<std::uint16_t>(std::min<std::uint32_t>(records, kReachableRecords));
-}
-
-std::uint16_t CountOpenRecords(dos::RecordFile& file) { return Reachable(StoredRecordsOf(file)); }
+std::uint16_t CountOpenRecords(dos::RecordFile& file) { return ReachableRecords(StoredRecordsOf(file)); }
 
 }  // namespace
 
@@ -194,7 +188,13 @@ std::uint32_t CountStoredRecords() {
   return count;
 }
 
-std::uint16_t CountRecords() { return Reachable(CountStoredRecords()); }
+// Beyond 16 bits the count stays at the last record the index can name,
+// instead of wrapping round to a count that hides the file's records.
+std::uint16_t ReachableRecords(std::uint32_t records) {
+  return static_cast<std::uint16_t>(std::min<std::uint32_t>(records, kReachableRecords));
+}
+
+std::uint16_t CountRecords() { return ReachableRecords(CountStoredRecords()); }
 
 std::uint16_t ReadRecordRun(std::uint32_t first, std::span<RecordBytes> into, std::uint32_t& read) {
   read = 0;
@@ -211,8 +211,7 @@ std::uint16_t ReadRecordRun(std::uint32_t first, std::span<RecordBytes> into, st
     // that are there are all there is.
     if (read < wanted) count = static_cast<std::uint16_t>(first + read);
   }
-  dos::CloseRecordFile(file);
-  dos::CheckLastFileOperation();
+  CloseChecked(file);
   return count;
 }
 

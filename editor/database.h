@@ -73,10 +73,9 @@ std::uint8_t ReadingOpenMode();
 // Clears the records.
 void InitDatabase();
 
-// What a save found and left: the record as the operator saw it, as the
-// file held it at the moment of the write, and as written.
+// What a save found and left: the record as the file held it at the moment
+// of the write, and as written.
 struct SaveResult {
-  PlayerRecord seen;
   PlayerRecord stored;
   PlayerRecord written;
 };
@@ -95,6 +94,8 @@ SaveResult SaveCurrentRecord();
 void LoadSearchRecord(std::uint16_t recordNumber);
 // The record index has 16 bits: records past this many cannot be shown.
 constexpr std::uint32_t kReachableRecords = 0xFFFF;
+// A count of records held to what the index can reach.
+std::uint16_t ReachableRecords(std::uint32_t records);
 // Whole records in the file, at most 65,535; 1 when the file does not exist.
 std::uint16_t CountRecords();
 // The same without the cap.

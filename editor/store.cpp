@@ -28,12 +28,13 @@ void WriteNote(const std::string& text) {
 }  // namespace
 
 StoreOutcome StoreCurrentPlayer(PlayerRecord shown) {
+  const PlayerRecord seen = SeenPlayer;
   const PlayerRecord edited = CurrentPlayer;
   const SaveResult saved = SaveCurrentRecord();
   StoreOutcome outcome;
   outcome.logError = LogChanges(CurrentRecordIndex, saved.stored, saved.written);
   for (PlayerField field : kAllFields)
-    if (!FieldDiffers(edited, saved.seen, field) && FieldDiffers(saved.written, shown, field))
+    if (!FieldDiffers(edited, seen, field) && FieldDiffers(saved.written, shown, field))
       outcome.changedElsewhere.push_back(field);
   return outcome;
 }

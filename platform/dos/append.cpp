@@ -1,13 +1,13 @@
 // Appending a whole text to a file in one write: lines that belong together
 // never interleave with another writer's, and no handle is kept open.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/dos.h"
 #include "platform/dos/names.h"
+#include "platform/dos/posix_io.h"
 
 namespace platform::dos {
 
@@ -22,24 +22,13 @@ int AppendText(const std::string& name, const std::string& text) {
   int fd = ::open(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return ErrorFromErrno(errno, kAccessDenied);
   // Past the file-size limit a write stops part-way: refused whole instead.
-  struct rlimit rl;
   struct stat st;
-  if (::getrlimit(RLIMIT_FSIZE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && ::fstat(fd, &st) == 0 &&
-      static_cast<std::uint64_t>(st.st_size) + text.size() > rl.rlim_cur) {
+  const auto limit = FileSizeLimit();
+  if (limit && ::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) + text.size() > *limit) {
     ::close(fd);
     return kWriteError;
   }
-  int result = 0;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      result = kWriteError;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  int result = WriteWhole(fd, text.data(), text.size()) ? 0 : kWriteError;
   if (::close(fd) != 0 && errno != EINTR && result == 0) result = kWriteError;
   return result;
 }

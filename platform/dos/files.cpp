@@ -2,7 +2,6 @@
 // fcntl, moved with pread and pwrite. What every host does the same, and the
 // module's state, are in file_table.cpp.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "platform/dos.h"
 #include "platform/dos/file_table.h"
 #include "platform/dos/names.h"
+#include "platform/dos/posix_io.h"
 #include "platform/pc.h"
 
 namespace platform::dos {
@@ -123,11 +123,10 @@ std::size_t WriteHostFile(OpenFile& f, const char* data, std::size_t size, std::
 // A write that would pass the process's file-size limit stops at the limit
 // and leaves part of itself behind: it is refused whole, before any byte.
 int RefusedPastSizeLimit(const OpenFile& f, std::uint64_t offset, std::size_t size) {
-  struct rlimit rl;
-  if (::getrlimit(RLIMIT_FSIZE, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY) return 0;
-  if (offset + size <= rl.rlim_cur) return 0;
+  const auto limit = FileSizeLimit();
+  if (!limit || offset + size <= *limit) return 0;
   return Fail(kWriteError, "write", f.name,
-              "The write to " + f.host + " would pass the file-size limit of " + std::to_string(rl.rlim_cur) +
+              "The write to " + f.host + " would pass the file-size limit of " + std::to_string(*limit) +
                   " bytes (ulimit -f); nothing was written.");
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos/names.h"
+#include "platform/dos/posix_io.h"
 
 namespace platform::dos {
 
@@ -17,17 +18,7 @@ int WriteNewFile(const std::string& name, const std::string& bytes) {
   if (r.exists) return kFileExists;
   int fd = ::open(r.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return errno == EEXIST ? kFileExists : ErrorFromErrno(errno, kAccessDenied);
-  int result = 0;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      result = kWriteError;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  int result = WriteWhole(fd, bytes.data(), bytes.size()) ? 0 : kWriteError;
   // On the disk before it is called done: a copy is often made just before
   // something risky.
   if (result == 0 && ::fsync(fd) != 0 && errno != EINVAL) result = kWriteError;
