@@ -3,24 +3,12 @@
 #include "editor/player_fields.h"
 #include "editor/state.h"
 #include "platform/dos.h"
+#include "platform/escape.h"
 #include "platform/wall_clock.h"
 
 namespace editor {
 
-std::string LogEscaped(const std::string& value) {
-  std::string out;
-  out.reserve(value.size());
-  for (char c : value) {
-    switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string LogEscaped(const std::string& value) { return platform::EscapeLog(value); }
 
 std::string ChangeLogLines(const std::string& timeStamp, const std::string& databasePath,
                            std::uint32_t recordIndex, const PlayerRecord& before, const PlayerRecord& after) {

@@ -14,8 +14,9 @@ namespace editor {
 
 constexpr const char* kChangeLogName = "ROVADOD.LOG";
 
-// A value as a log line holds it: tab, CR, LF and backslash as \t, \r, \n
-// and \\, every other byte as it is.
+// A value as a log line holds it (platform::EscapeLog): tab, CR, LF and
+// backslash as \t, \r, \n and \\, the other control bytes and DEL as \xhh,
+// every other byte as it is; platform::UnescapeLog gives the bytes back.
 std::string LogEscaped(const std::string& value);
 
 // The lines for the fields in which `after` differs from `before`, each

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/terminal/glyphs.h"
+#include "platform/utf8.h"
 
 namespace platform::terminal {
 namespace {
@@ -89,7 +90,7 @@ void KeyDecoder::Expire(std::uint64_t nowMs, std::vector<InputEvent>& out) {
       break;
     case State::Paste:
       pasteMatch_ = 0;
-      utf8Need_ = 0;
+      utf8Held_.clear();
       break;
     default:
       break;  // a broken sequence or character is dropped
@@ -260,43 +261,32 @@ void KeyDecoder::GroundByte(std::uint8_t b, bool alt, std::vector<InputEvent>& o
 }
 
 bool KeyDecoder::Utf8Start(std::uint8_t b) {
-  if (b >= 0xC2 && b <= 0xDF) {
-    utf8Cp_ = b & 0x1Fu;
-    utf8Need_ = 1;
-    utf8Min_ = 0x80;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    utf8Cp_ = b & 0x0Fu;
-    utf8Need_ = 2;
-    utf8Min_ = 0x800;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    utf8Cp_ = b & 0x07u;
-    utf8Need_ = 3;
-    utf8Min_ = 0x10000;
-  } else {
-    return false;  // not a lead byte: dropped
-  }
-  return true;
+  utf8Held_.assign(1, static_cast<char>(b));
+  if (DecodeUtf8(utf8Held_).kind == Utf8Char::Kind::Partial) return true;
+  utf8Held_.clear();
+  return false;  // not a lead byte: dropped
 }
 
 KeyDecoder::Utf8Step KeyDecoder::Utf8Continue(std::uint8_t b) {
-  if ((b & 0xC0) != 0x80) {
-    utf8Need_ = 0;
-    return Utf8Step::Broken;
+  utf8Held_ += static_cast<char>(b);
+  const Utf8Char c = DecodeUtf8(utf8Held_);
+  if (c.kind == Utf8Char::Kind::Partial) return Utf8Step::More;
+  utf8Held_.clear();
+  if (c.kind == Utf8Char::Kind::Char) {
+    utf8Cp_ = c.codePoint;
+    return Utf8Step::Done;
   }
-  utf8Cp_ = (utf8Cp_ << 6) | (b & 0x3Fu);
-  if (--utf8Need_ > 0) return Utf8Step::More;
-  // Overlong forms, surrogates and values past Unicode are not characters.
-  if (utf8Cp_ < utf8Min_ || (utf8Cp_ >= 0xD800 && utf8Cp_ <= 0xDFFF) || utf8Cp_ > 0x10FFFF) {
-    utf8Cp_ = 0xFFFF'FFFF;
-  }
-  return Utf8Step::Done;
+  // What came before b is dropped. An overlong form, a surrogate or a value
+  // past Unicode is refused at its second byte, and the continuation bytes
+  // after it are dropped on their own.
+  return Utf8Step::Broken;
 }
 
 void KeyDecoder::PasteByte(std::uint8_t b, std::vector<InputEvent>& out) {
   if (b == static_cast<std::uint8_t>(kPasteEnd[pasteMatch_])) {
     if (++pasteMatch_ == kPasteEnd.size()) {
       pasteMatch_ = 0;
-      utf8Need_ = 0;
+      utf8Held_.clear();
       state_ = State::Ground;
     }
     return;
@@ -313,7 +303,7 @@ void KeyDecoder::PasteByte(std::uint8_t b, std::vector<InputEvent>& out) {
 }
 
 void KeyDecoder::PasteContent(std::uint8_t b, std::vector<InputEvent>& out) {
-  if (utf8Need_ > 0 && utf8InPaste_) {
+  if (!utf8Held_.empty() && utf8InPaste_) {
     switch (Utf8Continue(b)) {
       case Utf8Step::More:
         return;
@@ -419,7 +409,7 @@ void KeyDecoder::DispatchCsi(std::uint8_t final, std::vector<InputEvent>& out) {
       if (number == 200) {
         state_ = State::Paste;
         pasteMatch_ = 0;
-        utf8Need_ = 0;
+        utf8Held_.clear();
         return;
       }
       if (number == 27 && p.size() >= 3) {

@@ -75,7 +75,9 @@ class KeyDecoder {
   void EmitCodePoint(std::uint32_t cp, Mods mods, std::vector<InputEvent>& out);
   void Emit(KeyPair pair, Mods mods, std::vector<InputEvent>& out);
 
-  // UTF-8 in progress; true when a whole character is done in cp.
+  // UTF-8 in progress, read by the shared strict decoder: Start is false for
+  // a byte that begins no character; Done leaves the character in utf8Cp_;
+  // Broken hands the byte back to be read on its own.
   bool Utf8Start(std::uint8_t b);
   enum class Utf8Step { More, Done, Broken };
   Utf8Step Utf8Continue(std::uint8_t b);
@@ -89,8 +91,8 @@ class KeyDecoder {
   bool seqAlt_ = false;
   std::string leader_, params_, intermediates_;
   std::string x10_;
-  std::uint32_t utf8Cp_ = 0, utf8Min_ = 0;
-  int utf8Need_ = 0;
+  std::string utf8Held_;
+  std::uint32_t utf8Cp_ = 0;
   bool utf8InPaste_ = false;
   std::size_t pasteMatch_ = 0;
   std::uint16_t buttons_ = 0;

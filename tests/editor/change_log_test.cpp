@@ -13,6 +13,7 @@
 #include "editor/field_edit.h"
 #include "editor/reset_search.h"
 #include "editor/state.h"
+#include "platform/escape.h"
 #include "platform/headless.h"
 #include "tests/editor/editing_fixture.h"
 
@@ -21,6 +22,7 @@ namespace {
 using editingtest::EditorTest;
 using editor::PlayerRecord;
 using platform::Key;
+using namespace std::string_literals;
 
 TEST(ChangeLogText, EscapesWhatWouldSplitALineOrAField) {
   const struct {
@@ -30,7 +32,7 @@ TEST(ChangeLogText, EscapesWhatWouldSplitALineOrAField) {
       {"tab\there", "tab\\there"},
       {"cr\rlf\n", "cr\\rlf\\n"},
       {"back\\slash", "back\\\\slash"},
-      {std::string("\x01\xdb\x00z", 4), std::string("\x01\xdb\x00z", 4)},  // code page 437 bytes as they are
+      {std::string("\x01\xdb\x00z", 4), "\\x01\xdb\\x00z"},  // control bytes escaped, code page 437 kept
   };
   for (const auto& c : cases) EXPECT_EQ(editor::LogEscaped(c.value), c.logged) << c.value;
 }
@@ -71,6 +73,36 @@ TEST_F(ChangeLog, EachEditAppendsItsLineAndAnUnchangedOneNothing) {
       "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d\tOMBPLAY\\.DAT\t1\tgold\t10\t20\r\n"
       "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d\tOMBPLAY\\.DAT\t1\treal_name\tAda\tGrace\r\n");
   EXPECT_TRUE(std::regex_match(Log(), line)) << Log();
+}
+
+TEST_F(ChangeLog, ANameOfControlBytesIsLoggedInertAndReadsBackAsStored) {
+  // What a player may have typed as a name: a terminal command, a bell, a
+  // NUL, DEL and the DOS end-of-file byte.
+  const std::string hostile = "Ada\x1b]0;owned\x07\x1b[2J\x00\x7f\x1a"s;
+  Open({testsupport::MakePlayer(hostile, "Lace", 10)});
+  headless::Type("Grace");
+  headless::Key(Key::Enter);
+  editor::EditRealName();
+  ASSERT_EQ(editor::ParseRecord(FileRecord(0)).RealName, "Grace");
+
+  const std::string log = Log();
+  ASSERT_TRUE(log.ends_with("\r\n")) << log;
+  const std::string line = log.substr(0, log.size() - 2);
+  ASSERT_EQ(line.find_first_of("\r\n"), std::string::npos) << "one line: " << log;
+  std::vector<std::string> fields;
+  for (std::size_t at = 0;;) {
+    const std::size_t tab = line.find('\t', at);
+    fields.push_back(line.substr(at, tab - at));
+    if (tab == std::string::npos) break;
+    at = tab + 1;
+  }
+  ASSERT_EQ(fields.size(), 6u) << line;
+  for (const std::string& field : fields)
+    for (unsigned char b : field) EXPECT_FALSE(b < 0x20 || b == 0x7F) << "raw byte " << int(b) << " in " << field;
+  EXPECT_EQ(fields[3], "real_name");
+  EXPECT_EQ(platform::UnescapeLog(fields[4]), hostile);
+  EXPECT_EQ(platform::UnescapeLog(fields[5]), "Grace");
+  EXPECT_EQ(platform::UnescapeLog(fields[1]), "OMBPLAY.DAT");
 }
 
 TEST_F(ChangeLog, TheValueReplacedIsTheOneStoredAtTheWrite) {

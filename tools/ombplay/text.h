@@ -13,16 +13,17 @@ namespace ombplay {
 std::string DisplayText(std::string_view bytes, bool utf8 = true);
 
 // A JSON string literal, quotes included, that gives the bytes back exactly:
-// control bytes and DEL escaped as \u00XX (or \n, \t and so on), bytes from
-// 128 as the Unicode characters of their glyphs.
+// platform::EscapeJson's rules (control bytes and DEL as \u00xx or \n, \t
+// and so on, bytes from 128 as the Unicode characters of their glyphs).
 std::string JsonString(std::string_view bytes);
 
 // A CSV field: quoted, with its quotes doubled, when it holds a comma, a
 // quote or a line end.
 std::string CsvField(std::string_view utf8);
 
-// Host text (a path, a name typed on the command line) for a message: each
-// control byte as '?'.
+// Host text (a path, a name typed on the command line) for a message:
+// platform::EscapeMessage's rules, each byte of a control character (C0,
+// DEL, C1) or of ill-formed UTF-8 as '?'.
 std::string SafeMessageText(std::string_view text);
 
 // The visible part of a name, its colour codes taken out as the editor's

@@ -6,6 +6,7 @@
 
 #include "display/utils.h"
 #include "platform/terminal/glyphs.h"
+#include "platform/utf8.h"
 #include "tools/ombplay/text.h"
 
 namespace ombplay {
@@ -34,33 +35,21 @@ std::string CodePoint(std::uint32_t cp) {
 // Strict UTF-8 into code page 437 bytes; false with the reason.
 bool ToCodePage437(std::string_view utf8, std::string& out, std::string& problem) {
   out.clear();
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    auto b = static_cast<std::uint8_t>(utf8[i]);
-    std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    std::uint32_t cp = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = length > 0 && i + length <= utf8.size();
-    for (std::size_t k = 1; ok && k < length; ++k) {
-      auto c = static_cast<std::uint8_t>(utf8[i + k]);
-      ok = (c & 0xC0) == 0x80;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    // Overlong forms and surrogates are no characters.
-    static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    std::optional<char32_t> cp = platform::DecodeUtf8(utf8, at);
+    if (!cp) {
       problem = "is not valid UTF-8";
       return false;
     }
-    std::optional<std::uint8_t> byte = platform::terminal::Cp437FromUnicode(cp);
+    std::optional<std::uint8_t> byte = platform::terminal::Cp437FromUnicode(*cp);
     if (!byte) {
-      problem = cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)
-                    ? "holds the control character " + CodePoint(cp)
-                    : "holds " + CodePoint(cp) + ", which the PC character set does not have";
+      problem = *cp < 0x20 || *cp == 0x7F || (*cp >= 0x80 && *cp < 0xA0)
+                    ? "holds the control character " + CodePoint(*cp)
+                    : "holds " + CodePoint(*cp) + ", which the PC character set does not have";
       return false;
     }
     out += static_cast<char>(*byte);
-    i += length;
   }
   return true;
 }
