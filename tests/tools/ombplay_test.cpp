@@ -4,6 +4,7 @@
 // that never writes over a file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,17 @@ std::string Bytes(const PlayerRecord& p) {
   return std::string(b.begin(), b.end());
 }
 
+// The dump's last column: the record's bytes in lower-case hex.
+std::string Hex(const std::string& bytes) {
+  std::string hex;
+  char digits[3];
+  for (char c : bytes) {
+    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
+    hex += digits;
+  }
+  return hex;
+}
+
 std::vector<FormatCase> FormatCases() {
   return {
       {"quotes and commas", Bytes(Player("\"Quote\" Man, Jr.", "a,b", 1, 2, 3, 4, 5, 6, 7)),
@@ -133,8 +145,11 @@ TEST_F(Ombplay, CsvQuotesWhatNeedsItAndShowsControlBytesAsGlyphs) {
   ASSERT_EQ(rows.size(), cases.size() + 1) << Out();
   EXPECT_EQ(rows[0],
             "record,real_name,real_name_plain,kesh_name,kesh_name_plain,player_number,visits_today,kids_sold,"
-            "gems,defense,strength,gold,notes");
-  for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(rows[i + 1], cases[i].csv) << cases[i].what;
+            "gems,defense,strength,gold,notes,stored");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(rows[i + 1], cases[i].csv + "," + Hex(cases[i].record)) << cases[i].what;
+    EXPECT_EQ(Hex(cases[i].record).size(), 172u);
+  }
   // The partial record is no row, but it is told on standard error.
   EXPECT_NE(Err().find("40 bytes after the last whole record"), std::string::npos) << Err();
 }
@@ -148,7 +163,9 @@ TEST_F(Ombplay, JsonEscapesControlBytesAndKeepsEveryByte) {
   EXPECT_EQ(lines[0], "{");
   EXPECT_EQ(lines[1], "  \"records\": [");
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    std::string expected = cases[i].json + (i + 1 < cases.size() ? "," : "");
+    // Every record ends with the bytes it was read from.
+    std::string expected = cases[i].json.substr(0, cases[i].json.size() - 1) + ", \"stored\": \"" +
+                           Hex(cases[i].record) + "\"}" + (i + 1 < cases.size() ? "," : "");
     EXPECT_EQ(lines[i + 2], expected) << cases[i].what;
   }
   EXPECT_EQ(lines[cases.size() + 2], "  ],");
@@ -204,7 +221,8 @@ TEST_F(Ombplay, EmptyDatabaseAndNamesFoundInAnyLetterCase) {
   dir_.WriteFile("ombplay.dat", Bytes(Player("Only", "One", 1, 0, 0, 0, 0, 0, 0)));
   ASSERT_EQ(Run({"dump", "--csv"}), ombplay::kExitOk) << Err();
   ASSERT_EQ(Lines("\r\n").size(), 2u) << Out();
-  EXPECT_EQ(Lines("\r\n")[1], "1,Only,Only,One,One,1,0,0,0,0,0,0,");
+  EXPECT_EQ(Lines("\r\n")[1],
+            "1,Only,Only,One,One,1,0,0,0,0,0,0,," + Hex(Bytes(Player("Only", "One", 1, 0, 0, 0, 0, 0, 0))));
 }
 
 // Read in runs of 256 records: every record comes, in order, across the
