@@ -76,9 +76,9 @@ std::string Bytes(const PlayerRecord& p) {
   return std::string(b.begin(), b.end());
 }
 
-// The dump's last column: the record's bytes in lower-case hex.
+// The dump's last column: x, then the record's bytes in lower-case hex.
 std::string Hex(const std::string& bytes) {
-  std::string hex;
+  std::string hex = "x";
   char digits[3];
   for (char c : bytes) {
     std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
@@ -148,10 +148,46 @@ TEST_F(Ombplay, CsvQuotesWhatNeedsItAndShowsControlBytesAsGlyphs) {
             "gems,defense,strength,gold,notes,stored");
   for (std::size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(rows[i + 1], cases[i].csv + "," + Hex(cases[i].record)) << cases[i].what;
-    EXPECT_EQ(Hex(cases[i].record).size(), 172u);
+    EXPECT_EQ(Hex(cases[i].record).size(), 173u);
   }
   // The partial record is no row, but it is told on standard error.
   EXPECT_NE(Err().find("40 bytes after the last whole record"), std::string::npos) << Err();
+}
+
+// A name that a spreadsheet would run as a formula gets one ' in front in
+// every text cell; numbers, negative ones too, are never touched.
+TEST_F(Ombplay, CsvGuardsTextCellsThatASpreadsheetWouldRun) {
+  struct Case {
+    const char* what;
+    std::string name;   // both names of the record, as stored
+    std::string cell;   // the name columns' cell
+    std::string plain;  // the plain-name columns' cell
+  };
+  const std::vector<Case> cases = {
+      {"a formula", "=1+1", "'=1+1", "'=1+1"},
+      {"a plus", "+x", "'+x", "'+x"},
+      {"a minus", "-x", "'-x", "'-x"},
+      {"an at", "@x", "'@x", "'@x"},
+      {"a quote of its own", "'x", "''x", "''x"},
+      {"a formula with a comma, quoted as well", "=a,b", "\"'=a,b\"", "\"'=a,b\""},
+      {"a tab byte: its glyph, which runs nothing", "\tx", "○x", "○x"},
+      {"a CR byte: its glyph", "\rx", "♪x", "♪x"},
+      {"an equals sign further in", "x=1", "x=1", "x=1"},
+      {"a formula behind a colour code: only the plain name starts with it", "`4=1+1", "`4=1+1", "'=1+1"},
+  };
+  std::string bytes;
+  for (const Case& c : cases) bytes += Bytes(Player(c.name, c.name, 0, 0, 0, -1, 0, 0, 0));
+  dir_.WriteFile("OMBPLAY.DAT", bytes);
+  ASSERT_EQ(Run({"dump", "--csv"}), ombplay::kExitOk) << Err();
+  std::vector<std::string> rows = Lines("\r\n");
+  ASSERT_EQ(rows.size(), cases.size() + 1) << Out();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(rows[i + 1], std::to_string(i + 1) + "," + c.cell + "," + c.plain + "," + c.cell + "," + c.plain +
+                               ",0,0,0,-1,0,0,0,\"gems -1 is outside 0-5,000\"," +
+                               Hex(bytes.substr(i * editor::kRecordSize, editor::kRecordSize)))
+        << c.what;
+  }
 }
 
 TEST_F(Ombplay, JsonEscapesControlBytesAndKeepsEveryByte) {

@@ -213,8 +213,8 @@ ImportPlan PlanImport(const std::string& csvName, const std::vector<CsvRow>& row
     std::optional<StoredRecord> dumped;
     if (storedColumn) {
       editor::RecordBytes bytes{};
-      if (!ParseStoredHex(row.cells[*storedColumn], bytes)) {
-        problems.push_back(at + ", column stored: not the record as dumped: that is its 86 bytes in 172 hex digits");
+      if (!ParseStoredCell(row.cells[*storedColumn], bytes)) {
+        problems.push_back(at + ", column stored: not the record as dumped (an x and the 172 hex digits of its 86 bytes)");
         continue;
       }
       dumped = Dumped(record, bytes);

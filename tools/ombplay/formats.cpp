@@ -104,7 +104,7 @@ std::array<std::string, kCsvColumns.size()> CsvCells(const StoredRecord& r) {
           std::to_string(p.Strength),
           std::to_string(p.Gold),
           JoinNotes(r.notes),
-          StoredHex(r.bytes)};
+          StoredCell(r.bytes)};
 }
 
 std::string FormatCsv(const Database& database) {
@@ -120,9 +120,9 @@ std::string FormatCsv(const Database& database) {
   return out;
 }
 
-std::string StoredHex(const editor::RecordBytes& bytes) {
+std::string StoredCell(const editor::RecordBytes& bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
+  std::string hex = "x";
   for (std::uint8_t b : bytes) {
     hex += kDigits[b >> 4];
     hex += kDigits[b & 0x0F];
@@ -130,8 +130,9 @@ std::string StoredHex(const editor::RecordBytes& bytes) {
   return hex;
 }
 
-bool ParseStoredHex(std::string_view hex, editor::RecordBytes& bytes) {
-  if (hex.size() != 2 * bytes.size()) return false;
+bool ParseStoredCell(std::string_view cell, editor::RecordBytes& bytes) {
+  if (cell.size() != 1 + 2 * bytes.size() || cell.front() != 'x') return false;
+  const std::string_view hex = cell.substr(1);
   auto digit = [](char c) {
     return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
   };
@@ -164,7 +165,7 @@ std::string FormatJson(const Database& database) {
     out += ", \"gold\": " + std::to_string(p.Gold);
     out += ", \"notes\": [";
     for (std::size_t i = 0; i < r.notes.size(); ++i) out += (i ? ", " : "") + JsonString(r.notes[i]);
-    out += "], \"stored\": \"" + StoredHex(r.bytes) + "\"}";
+    out += "], \"stored\": \"" + StoredCell(r.bytes) + "\"}";
   }
   out += first ? "]" : "\n  ]";
   out += ",\n  \"trailing_bytes\": " + std::to_string(database.trailingBytes) + "\n}\n";

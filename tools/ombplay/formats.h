@@ -47,10 +47,12 @@ std::array<std::string, kCsvColumns.size()> CsvCells(const StoredRecord& record)
 // A header row, then one row per record, CR LF line ends.
 std::string FormatCsv(const Database& database);
 
-// The record's bytes as 172 lower-case hex digits, and back: false when the
-// text is not 172 hex digits (either case).
-std::string StoredHex(const editor::RecordBytes& bytes);
-bool ParseStoredHex(std::string_view hex, editor::RecordBytes& bytes);
+// The record's bytes as the "stored" cell holds them: an x, then 172
+// lower-case hex digits. The x keeps a spreadsheet from taking a cell of
+// digits only (or with one e) for a number, which it would save rounded.
+// Back: false when the text is not that (the digits in either case).
+std::string StoredCell(const editor::RecordBytes& bytes);
+bool ParseStoredCell(std::string_view cell, editor::RecordBytes& bytes);
 
 // "N bytes after the last whole record are not a record and are ignored...".
 std::string TrailingNote(const Database& database);
