@@ -1,17 +1,25 @@
 // ombplay import on real files: a dump read back in changes nothing, an
-// edited one changes exactly its edited cells, and another program writing
-// the same records while the import runs keeps what it wrote.
+// edited one changes exactly its edited cells, what another program wrote
+// since the dump is kept (or the import refused when both changed one
+// field), and another program writing the same records while the import
+// runs keeps what it wrote.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "editor/player_fields.h"
 #include "tests/tools/ombplay_fixture.h"
 #include "tools/ombplay/csv_import.h"
+#include "tools/ombplay/formats.h"
 #include "tools/ombplay/host_machine.h"
+#include "tools/ombplay/text.h"
 
 namespace {
 
@@ -23,7 +31,7 @@ using ombplaytest::Player;
 // Records that are hard to write out and read back: quotes and commas,
 // control bytes, a NUL that dumps as a blank, letters of the PC's
 // character set, a length byte beyond the capacity, values outside the
-// prompts' ranges.
+// prompts' ranges, names a spreadsheet would run as formulas.
 std::string HardDatabase() {
   editor::RecordBytes damaged = editor::SerialiseRecord(Player(std::string(50, 'A'), "Broken", 9, 1, 2, 3, 4, 5, 6));
   damaged[editor::offset::RealName] = 200;
@@ -32,7 +40,15 @@ std::string HardDatabase() {
          Bytes(Player("Tab\tBell\a\\", "Esc\x1b[31m\x7f", 2, 0, 0, 0, 0, 0, 0)) +
          Bytes(Player("`!Ren\x82 `0Thorne", "`@Drag`Bon\xe1", 3, 0, 0, 0, 0, 0, 0)) +
          Bytes(Player("Neg", "", 200, 255, -1, -1, -32768, 16001, -2147483647 - 1)) +
-         std::string(damaged.begin(), damaged.end()) + Bytes(nul) + std::string(40, '\x55');
+         std::string(damaged.begin(), damaged.end()) + Bytes(nul) + Bytes(Player("=1+1", "+x", 7, 0, 0, 0, 0, 0, 0)) +
+         Bytes(Player("-x", "@x", 8, 0, 0, 0, 0, 0, 0)) + Bytes(Player("'x", "`4=HYPERLINK(\"a\")", 9, 0, 0, 0, 0, 0, 0)) +
+         Bytes(Player("\tx", "\rx", 9, 0, 0, 0, 0, 0, 0)) + std::string(40, '\x55');
+}
+
+std::string LittleEndian(std::uint32_t value, int width) {
+  std::string out;
+  for (int i = 0; i < width; ++i) out += static_cast<char>(value >> (8 * i));
+  return out;
 }
 
 class Import : public OmbplayTest {
@@ -52,6 +68,13 @@ TEST_F(Import, AnUnchangedDumpReadBackChangesNothing) {
   EXPECT_EQ(Err(), "");
   EXPECT_EQ(Database(), HardDatabase());
   EXPECT_FALSE(dir_.Exists("ROVADOD.LOG"));
+  // And dumped again, byte for byte the same sheet, formulas guarded.
+  const std::string sheet = dir_.ReadFile("players.csv");
+  EXPECT_NE(sheet.find("\r\n7,'=1+1,'=1+1,'+x,'+x,7,"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("\r\n9,''x,''x,\"`4=HYPERLINK(\"\"a\"\")\",\"'=HYPERLINK(\"\"a\"\")\",9,"), std::string::npos)
+      << sheet;
+  ASSERT_EQ(Run({"dump", "--csv"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(Out(), sheet);
 }
 
 TEST_F(Import, AnEditedSheetChangesExactlyItsEditedCells) {
@@ -101,6 +124,351 @@ TEST_F(Import, AnEditedSheetChangesExactlyItsEditedCells) {
   EXPECT_EQ(Database(), expected);
 }
 
+// ---- What was dumped, what the sheet says, what is stored now ------------------
+
+// A dumped sheet as a spreadsheet saves it back after the operator edited
+// some of its cells.
+class Sheet {
+ public:
+  explicit Sheet(const std::string& csv) {
+    std::string problem;
+    ok_ = ombplay::ParseCsv(csv, rows_, problem);
+  }
+  bool Ok() const { return ok_; }
+  // The cell of the record's row (the dump's row N is record N).
+  void Set(std::uint32_t record, const std::string& column, const std::string& value) {
+    rows_.at(record).cells.at(Column(column)) = value;
+  }
+  void Drop(const std::string& column) {
+    const std::size_t at = Column(column);
+    for (ombplay::CsvRow& row : rows_) row.cells.erase(row.cells.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  std::string Text() const {
+    std::string out;
+    for (const ombplay::CsvRow& row : rows_) {
+      for (std::size_t c = 0; c < row.cells.size(); ++c) out += (c ? "," : "") + ombplay::CsvField(row.cells[c]);
+      out += "\r\n";
+    }
+    return out;
+  }
+
+ private:
+  std::size_t Column(const std::string& name) const {
+    const auto& header = rows_.at(0).cells;
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  }
+  std::vector<ombplay::CsvRow> rows_;
+  bool ok_ = false;
+};
+
+struct Cell {
+  std::uint32_t record;
+  std::string column;
+  std::string value;
+};
+
+// A change to one record, made by another program or expected of the import.
+struct RecordChange {
+  std::uint32_t record;
+  std::function<void(PlayerRecord&)> change;
+};
+
+std::vector<PlayerRecord> TwoPlayers() {
+  return {Player("Al Thorne", "Dragon", 1, 3, 12, 250, 1200, 1500, 15000),
+          Player("Bo Reed", "Knight", 2, 0, 0, 10, 0, 0, 500)};
+}
+
+std::string DatabaseOf(const std::vector<PlayerRecord>& players) {
+  std::string bytes;
+  for (const PlayerRecord& p : players) bytes += Bytes(p);
+  return bytes;
+}
+
+class ThreeWay : public Import {
+ protected:
+  // The database of the players, dumped into sheet.csv with the cells
+  // changed as given.
+  void DumpAndEdit(const std::vector<PlayerRecord>& players, const std::vector<Cell>& cells) {
+    dir_.WriteFile("OMBPLAY.DAT", DatabaseOf(players));
+    ASSERT_EQ(Run({"dump", "--csv"}), ombplay::kExitOk) << Err();
+    Sheet sheet(Out());
+    ASSERT_TRUE(sheet.Ok());
+    for (const Cell& c : cells) sheet.Set(c.record, c.column, c.value);
+    dir_.WriteFile("sheet.csv", sheet.Text());
+  }
+  // Each record changed whole by a second process, as the add-on writes.
+  std::vector<PlayerRecord> WriteAsTheAddOn(std::vector<PlayerRecord> players,
+                                            const std::vector<RecordChange>& changes) {
+    for (const RecordChange& c : changes) {
+      c.change(players[c.record - 1]);
+      EXPECT_TRUE(testsupport::WriteAsAnotherProcess(dir_.HostPath("OMBPLAY.DAT"),
+                                                     (c.record - 1) * editor::kRecordSize,
+                                                     Bytes(players[c.record - 1])));
+    }
+    return players;
+  }
+  // The lines of standard output but the last (the summary).
+  std::string ChangeLinesOut() const { return Out().substr(0, Out().rfind("ombplay:")); }
+};
+
+TEST_F(ThreeWay, WhatAnotherProgramWroteSinceTheDumpIsKeptAndAFieldBothChangedIsRefused) {
+  const std::string conflictAdvice =
+      " changed both in the sheet and, since the dump, by another program; dump again and edit the new sheet, or "
+      "use ombplay set\nombplay: nothing written\n";
+  struct Case {
+    const char* what;
+    std::vector<Cell> sheet;
+    std::vector<RecordChange> addOn;     // between the dump and the import
+    std::vector<RecordChange> imported;  // what the import changes; none when refused
+    int exit;
+    std::string lines;  // standard output but the summary, or standard error when refused
+  };
+  const std::vector<Case> cases = {
+      {"the add-on raised the gold of a row whose gems the sheet changes: its gold stays",
+       {{1, "gems", "300"}},
+       {{1, [](PlayerRecord& p) { p.Gold = 999; }}},
+       {{1, [](PlayerRecord& p) { p.Gems = 300; }}},
+       ombplay::kExitOk,
+       "record 1: gems 250 -> 300\n"},
+      {"the add-on changed a name and a stat the sheet left, and another record",
+       {{1, "gems", "300"}, {1, "real_name", "Al Thorn"}, {2, "gold", "600"}},
+       {{1, [](PlayerRecord& p) { p.KidsSold = 13, p.GameName = "Wyrm"; }}, {2, [](PlayerRecord& p) { p.Gems = 7; }}},
+       {{1, [](PlayerRecord& p) { p.Gems = 300, p.RealName = "Al Thorn"; }}, {2, [](PlayerRecord& p) { p.Gold = 600; }}},
+       ombplay::kExitOk,
+       "record 1: real_name \"Al Thorne\" -> \"Al Thorn\"\nrecord 1: gems 250 -> 300\nrecord 2: gold 500 -> 600\n"},
+      {"both set the same value: nothing left to write",
+       {{1, "gold", "999"}},
+       {{1, [](PlayerRecord& p) { p.Gold = 999; }}},
+       {},
+       ombplay::kExitOk,
+       ""},
+      {"both changed the gold: refused whole, the good row of record 2 too",
+       {{1, "gold", "20000"}, {2, "gems", "11"}},
+       {{1, [](PlayerRecord& p) { p.Gold = 999; }}},
+       {},
+       ombplay::kExitUsage,
+       "ombplay: conflict: sheet.csv line 2, record 1, gold: dumped 15000, stored now 999, sheet 20000\n"
+       "ombplay: 1 field" + conflictAdvice},
+      {"every conflict listed, a name's too",
+       {{1, "gold", "20000"}, {2, "kesh_name", "Bishop"}, {2, "gems", "11"}},
+       {{1, [](PlayerRecord& p) { p.Gold = 999; }}, {2, [](PlayerRecord& p) { p.GameName = "Rook"; }}},
+       {},
+       ombplay::kExitUsage,
+       "ombplay: conflict: sheet.csv line 2, record 1, gold: dumped 15000, stored now 999, sheet 20000\n"
+       "ombplay: conflict: sheet.csv line 3, record 2, kesh_name: dumped \"Knight\", stored now \"Rook\", sheet "
+       "\"Bishop\"\n"
+       "ombplay: 2 fields" + conflictAdvice},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_.HostPath("ROVADOD.LOG"));
+    DumpAndEdit(TwoPlayers(), c.sheet);
+    std::vector<PlayerRecord> expected = WriteAsTheAddOn(TwoPlayers(), c.addOn);
+    const std::string before = Database();
+
+    ASSERT_EQ(Run({"import", "--dry-run", "OMBPLAY.DAT", "sheet.csv"}), c.exit) << c.what << "\n" << Err();
+    const std::string dryLines = c.exit == ombplay::kExitOk ? ChangeLinesOut() : Err();
+    EXPECT_EQ(dryLines, c.lines) << c.what;
+    EXPECT_EQ(Database(), before) << c.what;
+
+    ASSERT_EQ(Run({"import", "OMBPLAY.DAT", "sheet.csv"}), c.exit) << c.what << "\n" << Err();
+    if (c.exit == ombplay::kExitOk) {
+      EXPECT_EQ(Err(), "") << c.what;
+      EXPECT_EQ(ChangeLinesOut(), dryLines) << c.what;
+      for (const RecordChange& i : c.imported) i.change(expected[i.record - 1]);
+      EXPECT_EQ(Database(), DatabaseOf(expected)) << c.what;
+      const std::size_t changed = static_cast<std::size_t>(std::count(dryLines.begin(), dryLines.end(), '\n'));
+      EXPECT_EQ(dir_.Exists("ROVADOD.LOG") ? LogLines().size() : 0u, changed) << c.what;
+    } else {
+      EXPECT_EQ(Err(), dryLines) << c.what;
+      EXPECT_EQ(Out(), "") << c.what;
+      EXPECT_EQ(Database(), before) << c.what;
+      EXPECT_FALSE(dir_.Exists("ROVADOD.LOG")) << c.what;
+    }
+  }
+}
+
+// Checked once more inside each record's write: a field that another
+// program changes after the check is left as that program wrote it, and
+// the import says so when it ends.
+TEST_F(ThreeWay, AFieldChangedBetweenTheCheckAndTheWriteIsNotWrittenOver) {
+  std::vector<PlayerRecord> players = TwoPlayers();
+  players.push_back(Player("Cy", "Cat", 3, 0, 0, 0, 0, 0, 0));
+  DumpAndEdit(players, {{1, "gems", "1"}, {2, "gems", "2"}, {2, "gold", "20"}, {3, "gems", "3"}});
+  ombplay::ImportOptions options;
+  bool written = true;
+  // After record 1: the gold of record 2 to 4242, its kids to 7, and the
+  // gems of record 3 to the sheet's own value.
+  options.afterRecord = [&](std::uint32_t record) {
+    if (record != 1) return;
+    const std::string host = dir_.HostPath("OMBPLAY.DAT");
+    written &= testsupport::WriteAsAnotherProcess(host, editor::kRecordSize + editor::offset::Gold, LittleEndian(4242, 4));
+    written &= testsupport::WriteAsAnotherProcess(host, editor::kRecordSize + editor::offset::KidsSold, LittleEndian(7, 2));
+    written &= testsupport::WriteAsAnotherProcess(host, 2 * editor::kRecordSize + editor::offset::Gems, LittleEndian(3, 2));
+  };
+  ombplay::Output output;
+  EXPECT_EQ(ombplay::ImportCsv("OMBPLAY.DAT", "sheet.csv", options, output), ombplay::kExitFile);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(output.out, "record 1: gems 250 -> 1\nrecord 2: gems 10 -> 2\nombplay: changed 2 fields in 2 records of " +
+                            Path() + "\n");
+  EXPECT_EQ(output.err,
+            "ombplay: not written: sheet.csv line 3, record 2, gold: dumped 500, stored now 4242, sheet 20 (another "
+            "program changed it during the import)\n"
+            "ombplay: 1 field of the sheet not written, every other change written; dump again and edit the new "
+            "sheet, or use ombplay set\n");
+  players[0].Gems = 1;
+  players[1].Gems = 2;
+  players[1].Gold = 4242;
+  players[1].KidsSold = 7;
+  players[2].Gems = 3;
+  EXPECT_EQ(Database(), DatabaseOf(players));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"OMBPLAY.DAT\t1\tgems\t250\t1", "OMBPLAY.DAT\t2\tgems\t10\t2"}));
+}
+
+// Older dumps and sheets made by hand have no "stored" column: each cell is
+// compared with the record as stored now, as before, and one warning says
+// what that cannot tell.
+TEST_F(ThreeWay, ASheetWithoutTheBaselineIsReadAsBeforeWithAWarning) {
+  const std::string warning =
+      "ombplay: warning: sheet.csv has no column \"stored\" (the records as dumped), so a change that another "
+      "program made since the dump cannot be told apart from the sheet's: the sheet's value is written over it\n";
+  const std::vector<PlayerRecord> formulas = {Player("=1+1", "'x", 1, 0, 0, 0, 0, 0, 15000)};
+  struct Case {
+    const char* what;
+    std::vector<PlayerRecord> players;
+    std::string sheet;
+    std::vector<RecordChange> addOn;  // between the sheet and the import
+    std::vector<RecordChange> imported;
+    std::string lines;
+  };
+  const std::vector<Case> cases = {
+      {"a sheet made by hand: its gold goes over the add-on's", TwoPlayers(), "record,gold\r\n1,15000\r\n",
+       {{1, [](PlayerRecord& p) { p.Gold = 999; }}}, {{1, [](PlayerRecord& p) { p.Gold = 15000; }}},
+       "record 1: gold 999 -> 15000\n"},
+      {"a dump of before the guard: formula-looking names as they are", formulas,
+       "record,real_name,real_name_plain,kesh_name,kesh_name_plain,gold,notes\r\n1,=1+1,=1+1,'x,'x,15000,\r\n", {}, {}, ""},
+      {"a dump of now without its last column: the guard taken off", formulas,
+       "record,real_name,real_name_plain,kesh_name,kesh_name_plain,gold,notes\r\n1,'=1+1,'=1+1,''x,''x,15000,\r\n", {}, {},
+       ""},
+      {"a changed name with the guard", formulas, "record,real_name\r\n1,'=2+2\r\n", {},
+       {{1, [](PlayerRecord& p) { p.RealName = "=2+2"; }}}, "record 1: real_name \"=1+1\" -> \"=2+2\"\n"},
+  };
+  for (const Case& c : cases) {
+    dir_.WriteFile("OMBPLAY.DAT", DatabaseOf(c.players));
+    dir_.WriteFile("sheet.csv", c.sheet);
+    std::vector<PlayerRecord> expected = WriteAsTheAddOn(c.players, c.addOn);
+    ASSERT_EQ(Run({"import", "OMBPLAY.DAT", "sheet.csv"}), ombplay::kExitOk) << c.what << "\n" << Err();
+    EXPECT_EQ(Err(), warning) << c.what;
+    EXPECT_EQ(ChangeLinesOut(), c.lines) << c.what;
+    for (const RecordChange& i : c.imported) i.change(expected[i.record - 1]);
+    EXPECT_EQ(Database(), DatabaseOf(expected)) << c.what;
+  }
+}
+
+// A text cell read back loses one leading ' (the dump's guard), whatever
+// column it is in; a number cell keeps its minus.
+TEST_F(ThreeWay, TheGuardComesOffTextCellsOnly) {
+  struct Case {
+    std::string cell;
+    std::string stored;  // the real name
+  };
+  const std::vector<Case> cases = {
+      {"'=2+2", "=2+2"}, {"''y", "'y"}, {"=2+2", "=2+2"}, {"'plain", "plain"}, {"'", ""}, {"a'b", "a'b"},
+  };
+  for (const Case& c : cases) {
+    DumpAndEdit(TwoPlayers(), {{1, "real_name", c.cell}});
+    ASSERT_EQ(Run({"import", "OMBPLAY.DAT", "sheet.csv"}), ombplay::kExitOk) << c.cell << "\n" << Err();
+    EXPECT_EQ(Stored(0).RealName, c.stored) << c.cell;
+  }
+  DumpAndEdit(TwoPlayers(), {{1, "gems", "'5"}});
+  EXPECT_EQ(Run({"import", "OMBPLAY.DAT", "sheet.csv"}), ombplay::kExitUsage);
+  EXPECT_NE(Err().find("sheet.csv line 2, column gems: \"'5\" is not a whole number"), std::string::npos) << Err();
+}
+
+// The columns that only describe a record are not imported: a sheet that
+// changed one, other than as its own changes do, is told so.
+TEST_F(ThreeWay, ChangedColumnsThatAreNotImportedAreWarnedOf) {
+  auto notImported = [](const std::string& where, const std::string& why) {
+    return "ombplay: warning: sheet.csv " + where + ": changed, but this column is not imported (" + why + ")\n";
+  };
+  const std::string plainWhy = "it only shows real_name without its colour codes; edit real_name instead";
+  struct Case {
+    const char* what;
+    std::vector<Cell> sheet;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"the plain real name alone", {{1, "real_name_plain", "Al Thorn"}},
+       notImported("line 2, column real_name_plain", plainWhy)},
+      {"the plain KESH names of two rows", {{1, "kesh_name_plain", "Wyrm"}, {2, "kesh_name_plain", "Rook"}},
+       notImported("lines 2 and 3, column kesh_name_plain",
+                   "it only shows kesh_name without its colour codes; edit kesh_name instead")},
+      {"the notes", {{2, "notes", "rich"}},
+       notImported("line 3, column notes",
+                   "it only describes the record; edit the column of the value it speaks of instead")},
+      {"the name and its plain form alike", {{1, "real_name", "`!Al"}, {1, "real_name_plain", "Al"}}, ""},
+      {"the name alone, its plain form left as dumped", {{1, "real_name", "Al"}}, ""},
+      {"a value put right and its note taken away", {{2, "gems", "5"}, {2, "notes", ""}}, ""},
+  };
+  std::vector<PlayerRecord> players = TwoPlayers();
+  players[1].Gems = -1;
+  for (const Case& c : cases) {
+    DumpAndEdit(players, c.sheet);
+    ASSERT_EQ(Run({"import", "--dry-run", "OMBPLAY.DAT", "sheet.csv"}), ombplay::kExitOk) << c.what << "\n" << Err();
+    EXPECT_EQ(Err(), c.err) << c.what;
+  }
+}
+
+TEST_F(ThreeWay, ABaselineCellThatIsNoRecordIsRefused) {
+  const std::string good = ombplay::StoredCell(editor::SerialiseRecord(TwoPlayers()[0]));
+  std::string upper = good;
+  for (std::size_t i = 1; i < upper.size(); ++i) upper[i] = static_cast<char>(std::toupper(upper[i]));
+  const std::vector<std::string> bad = {
+      "", good.substr(1), good.substr(0, 172), good + "0", "X" + good.substr(1), good.substr(0, 100) + "g" + good.substr(101),
+      good.substr(0, 100) + " " + good.substr(101),
+  };
+  for (const std::string& cell : bad) {
+    DumpAndEdit(TwoPlayers(), {{1, "stored", cell}, {2, "gems", "11"}});
+    const std::string before = Database();
+    EXPECT_EQ(Run({"import", "OMBPLAY.DAT", "sheet.csv"}), ombplay::kExitUsage) << cell;
+    EXPECT_EQ(Err(), "ombplay: sheet.csv line 2, column stored: not the record as dumped (an x and the 172 hex "
+                     "digits of its 86 bytes)\nombplay: nothing written\n")
+        << cell;
+    EXPECT_EQ(Database(), before) << cell;
+  }
+  // Hex digits in capitals are the same bytes.
+  DumpAndEdit(TwoPlayers(), {{1, "stored", upper}});
+  EXPECT_EQ(Run({"import", "OMBPLAY.DAT", "sheet.csv"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(Err(), "");
+  EXPECT_EQ(Database(), DatabaseOf(TwoPlayers()));
+}
+
+TEST_F(Import, ACsvThatCannotBeReadIsToldWithItsDosError) {
+  dir_.WriteFile("OMBPLAY.DAT", DatabaseOf(TwoPlayers()));
+  dir_.MakeDir("ADIR");
+  struct Case {
+    std::string csv;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"NONE.CSV", "ombplay: cannot read NONE.CSV (DOS error 2): There is no file " + dir_.Path() + "/NONE.CSV.\n"},
+      {"NODIR/IN.CSV",
+       "ombplay: cannot read NODIR/IN.CSV (DOS error 3): The directory " + dir_.Path() + "/NODIR does not exist.\n"},
+      {"ADIR", "ombplay: cannot read ADIR (DOS error 5): " + dir_.Path() + "/ADIR is a directory, not a file.\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run({"import", "OMBPLAY.DAT", c.csv}), ombplay::kExitFile) << c.csv;
+    EXPECT_EQ(Err(), c.err) << c.csv;
+    EXPECT_EQ(Out(), "") << c.csv;
+  }
+  EXPECT_EQ(Database(), DatabaseOf(TwoPlayers()));
+  // Found as DOS names are: in any letter case, every byte read as it is.
+  // (A Ctrl+Z would end a DOS text file: here it is a byte of the cell.)
+  dir_.WriteFile("in.csv", "record,real_name\r\n2,Bo\x1a\r\n");
+  EXPECT_EQ(Run({"import", "OMBPLAY.DAT", "IN.CSV"}), ombplay::kExitUsage);
+  EXPECT_NE(Err().find("IN.CSV line 2, column real_name: holds the control character U+001A"), std::string::npos)
+      << Err();
+}
+
 TEST(ImportCsv, RowsCellsAndTheLinesTheyStartOn) {
   struct Case {
     const char* what;
@@ -134,6 +502,27 @@ TEST(ImportCsv, RowsCellsAndTheLinesTheyStartOn) {
   }
 }
 
+TEST(ImportCsv, TextCellsAreGuardedAndGivenBack) {
+  struct Case {
+    std::string text;
+    std::string cell;
+  };
+  const std::vector<Case> cases = {
+      {"=1+1", "'=1+1"}, {"+x", "'+x"},   {"-x", "'-x"},       {"@x", "'@x"},   {"\tx", "'\tx"},
+      {"\rx", "\"'\rx\""}, {"'x", "''x"}, {"=a,\"b\"", "\"'=a,\"\"b\"\"\""}, {"x=1", "x=1"}, {"", ""},
+      {" =1", " =1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ombplay::CsvTextCell(c.text), c.cell) << c.text;
+    std::vector<ombplay::CsvRow> rows;
+    std::string problem;
+    ASSERT_TRUE(ombplay::ParseCsv("a\r\n" + c.cell + ",b\r\n", rows, problem)) << c.text << problem;
+    if (c.text.empty()) continue;  // an empty line is no row
+    ASSERT_EQ(rows.size(), 2u) << c.text;
+    EXPECT_EQ(ombplay::CsvTextValue(rows[1].cells[0]), c.text) << c.text;
+  }
+}
+
 // ---- Another program writing while the import runs ---------------------------
 
 constexpr std::uint32_t kRecords = 300;
@@ -143,12 +532,6 @@ std::string NumberedPlayers() {
   for (std::uint32_t i = 1; i <= kRecords; ++i)
     bytes += Bytes(Player("Player " + std::to_string(i), "K" + std::to_string(i), 1, 0, 0, 0, 0, 0, 0));
   return bytes;
-}
-
-std::string LittleEndian(std::uint32_t value, int width) {
-  std::string out;
-  for (int i = 0; i < width; ++i) out += static_cast<char>(value >> (8 * i));
-  return out;
 }
 
 // Every record's gems set to its number.

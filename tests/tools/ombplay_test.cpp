@@ -4,6 +4,7 @@
 // that never writes over a file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,17 @@ std::string Bytes(const PlayerRecord& p) {
   return std::string(b.begin(), b.end());
 }
 
+// The dump's last column: x, then the record's bytes in lower-case hex.
+std::string Hex(const std::string& bytes) {
+  std::string hex = "x";
+  char digits[3];
+  for (char c : bytes) {
+    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
+    hex += digits;
+  }
+  return hex;
+}
+
 std::vector<FormatCase> FormatCases() {
   return {
       {"quotes and commas", Bytes(Player("\"Quote\" Man, Jr.", "a,b", 1, 2, 3, 4, 5, 6, 7)),
@@ -133,10 +145,49 @@ TEST_F(Ombplay, CsvQuotesWhatNeedsItAndShowsControlBytesAsGlyphs) {
   ASSERT_EQ(rows.size(), cases.size() + 1) << Out();
   EXPECT_EQ(rows[0],
             "record,real_name,real_name_plain,kesh_name,kesh_name_plain,player_number,visits_today,kids_sold,"
-            "gems,defense,strength,gold,notes");
-  for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(rows[i + 1], cases[i].csv) << cases[i].what;
+            "gems,defense,strength,gold,notes,stored");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(rows[i + 1], cases[i].csv + "," + Hex(cases[i].record)) << cases[i].what;
+    EXPECT_EQ(Hex(cases[i].record).size(), 173u);
+  }
   // The partial record is no row, but it is told on standard error.
   EXPECT_NE(Err().find("40 bytes after the last whole record"), std::string::npos) << Err();
+}
+
+// A name that a spreadsheet would run as a formula gets one ' in front in
+// every text cell; numbers, negative ones too, are never touched.
+TEST_F(Ombplay, CsvGuardsTextCellsThatASpreadsheetWouldRun) {
+  struct Case {
+    const char* what;
+    std::string name;   // both names of the record, as stored
+    std::string cell;   // the name columns' cell
+    std::string plain;  // the plain-name columns' cell
+  };
+  const std::vector<Case> cases = {
+      {"a formula", "=1+1", "'=1+1", "'=1+1"},
+      {"a plus", "+x", "'+x", "'+x"},
+      {"a minus", "-x", "'-x", "'-x"},
+      {"an at", "@x", "'@x", "'@x"},
+      {"a quote of its own", "'x", "''x", "''x"},
+      {"a formula with a comma, quoted as well", "=a,b", "\"'=a,b\"", "\"'=a,b\""},
+      {"a tab byte: its glyph, which runs nothing", "\tx", "○x", "○x"},
+      {"a CR byte: its glyph", "\rx", "♪x", "♪x"},
+      {"an equals sign further in", "x=1", "x=1", "x=1"},
+      {"a formula behind a colour code: only the plain name starts with it", "`4=1+1", "`4=1+1", "'=1+1"},
+  };
+  std::string bytes;
+  for (const Case& c : cases) bytes += Bytes(Player(c.name, c.name, 0, 0, 0, -1, 0, 0, 0));
+  dir_.WriteFile("OMBPLAY.DAT", bytes);
+  ASSERT_EQ(Run({"dump", "--csv"}), ombplay::kExitOk) << Err();
+  std::vector<std::string> rows = Lines("\r\n");
+  ASSERT_EQ(rows.size(), cases.size() + 1) << Out();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(rows[i + 1], std::to_string(i + 1) + "," + c.cell + "," + c.plain + "," + c.cell + "," + c.plain +
+                               ",0,0,0,-1,0,0,0,\"gems -1 is outside 0-5,000\"," +
+                               Hex(bytes.substr(i * editor::kRecordSize, editor::kRecordSize)))
+        << c.what;
+  }
 }
 
 TEST_F(Ombplay, JsonEscapesControlBytesAndKeepsEveryByte) {
@@ -148,7 +199,9 @@ TEST_F(Ombplay, JsonEscapesControlBytesAndKeepsEveryByte) {
   EXPECT_EQ(lines[0], "{");
   EXPECT_EQ(lines[1], "  \"records\": [");
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    std::string expected = cases[i].json + (i + 1 < cases.size() ? "," : "");
+    // Every record ends with the bytes it was read from.
+    std::string expected = cases[i].json.substr(0, cases[i].json.size() - 1) + ", \"stored\": \"" +
+                           Hex(cases[i].record) + "\"}" + (i + 1 < cases.size() ? "," : "");
     EXPECT_EQ(lines[i + 2], expected) << cases[i].what;
   }
   EXPECT_EQ(lines[cases.size() + 2], "  ],");
@@ -204,7 +257,8 @@ TEST_F(Ombplay, EmptyDatabaseAndNamesFoundInAnyLetterCase) {
   dir_.WriteFile("ombplay.dat", Bytes(Player("Only", "One", 1, 0, 0, 0, 0, 0, 0)));
   ASSERT_EQ(Run({"dump", "--csv"}), ombplay::kExitOk) << Err();
   ASSERT_EQ(Lines("\r\n").size(), 2u) << Out();
-  EXPECT_EQ(Lines("\r\n")[1], "1,Only,Only,One,One,1,0,0,0,0,0,0,");
+  EXPECT_EQ(Lines("\r\n")[1],
+            "1,Only,Only,One,One,1,0,0,0,0,0,0,," + Hex(Bytes(Player("Only", "One", 1, 0, 0, 0, 0, 0, 0))));
 }
 
 // Read in runs of 256 records: every record comes, in order, across the

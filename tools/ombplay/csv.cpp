@@ -1,5 +1,7 @@
 #include "tools/ombplay/csv.h"
 
+#include "tools/ombplay/text.h"
+
 namespace ombplay {
 
 bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& problem) {
@@ -73,6 +75,16 @@ bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& pro
     if (i < text.size()) skipLineEnd();
   }
   return true;
+}
+
+std::string CsvTextCell(std::string_view utf8) {
+  const bool guarded = !utf8.empty() && std::string_view("=+-@\t\r'").find(utf8.front()) != std::string_view::npos;
+  return CsvField(guarded ? "'" + std::string(utf8) : std::string(utf8));
+}
+
+std::string_view CsvTextValue(std::string_view cell) {
+  if (!cell.empty() && cell.front() == '\'') cell.remove_prefix(1);
+  return cell;
 }
 
 }  // namespace ombplay

@@ -1,6 +1,7 @@
-// Reading CSV as spreadsheets and ombplay dump --csv write it: fields split
-// by commas, quoted when they hold commas, quotes or line ends (quotes
-// doubled), lines ending in CR LF, LF or CR.
+// CSV as spreadsheets and ombplay dump --csv write it: fields split by
+// commas, quoted when they hold commas, quotes or line ends (quotes
+// doubled), lines ending in CR LF, LF or CR. Text cells carry a guard
+// against spreadsheet formulas that reading takes off again.
 #pragma once
 
 #include <cstddef>
@@ -18,5 +19,14 @@ struct CsvRow {
 // Every row, empty lines skipped and a leading UTF-8 byte order mark
 // dropped; false with "line N: ..." when the text is not well-formed CSV.
 bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& problem);
+
+// A text cell as the dump writes it: one ' put in front when the text
+// starts with =, +, -, @, a tab or a CR (which a spreadsheet would run as a
+// formula) or with ' itself, then quoted as CsvField quotes.
+std::string CsvTextCell(std::string_view utf8);
+
+// A text cell's text as read back: one leading ' taken off, so that
+// CsvTextValue of a CsvTextCell, once unquoted, is the text again.
+std::string_view CsvTextValue(std::string_view cell);
 
 }  // namespace ombplay

@@ -1,13 +1,13 @@
 #include "tools/ombplay/csv_import.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <map>
 #include <optional>
 
 #include "platform/dos.h"
+#include "tools/ombplay/failure.h"
+#include "tools/ombplay/formats.h"
 #include "tools/ombplay/record_write.h"
 #include "tools/ombplay/text.h"
 
@@ -15,21 +15,46 @@ namespace ombplay {
 namespace {
 
 using editor::PlayerField;
+namespace dos = platform::dos;
 
-// Far beyond the dump of the largest database (65,535 records): a name
-// such as /dev/zero is refused instead of read for ever.
+// Far beyond the dump of the largest database (65,535 records): a file of
+// gigabytes is refused instead of read into memory.
 constexpr std::size_t kMaxCsvBytes = std::size_t{64} << 20;
 constexpr std::size_t kMaxProblemsShown = 20;
+constexpr std::size_t kMaxLinesNamed = 10;
 
-// The dump's columns that only describe a record.
-bool IgnoredColumn(const std::string& name) {
-  return name == "real_name_plain" || name == "kesh_name_plain" || name == "notes";
+// The dump's column of that name: its place in kCsvColumns.
+std::optional<std::size_t> DumpColumn(const std::string& name) {
+  for (std::size_t c = 0; c < kCsvColumns.size(); ++c)
+    if (name == kCsvColumns[c].name) return c;
+  return std::nullopt;
 }
 
-// The cell the dump writes for the field.
-std::string DumpCell(const editor::PlayerRecord& r, PlayerField field) {
-  std::string value = editor::FieldValue(r, field);
-  return field == PlayerField::RealName || field == PlayerField::GameName ? DisplayText(value) : value;
+// The dump's columns that only describe a record, and what to edit instead.
+struct IgnoredRule {
+  const char* column;
+  const char* why;
+};
+constexpr IgnoredRule kIgnored[] = {
+    {"real_name_plain", "it only shows real_name without its colour codes; edit real_name instead"},
+    {"kesh_name_plain", "it only shows kesh_name without its colour codes; edit kesh_name instead"},
+    {"notes", "it only describes the record; edit the column of the value it speaks of instead"},
+};
+
+const IgnoredRule* Ignored(const std::string& name) {
+  for (const IgnoredRule& rule : kIgnored)
+    if (name == rule.column) return &rule;
+  return nullptr;
+}
+
+// A record as the dump of these bytes shows it.
+StoredRecord Dumped(std::uint32_t number, const editor::RecordBytes& bytes) {
+  StoredRecord r;
+  r.number = number;
+  r.bytes = bytes;
+  r.player = editor::ParseRecord(bytes);
+  r.notes = RecordNotes(bytes, r.player);
+  return r;
 }
 
 // 0 when the text names no record from 1 up.
@@ -40,50 +65,93 @@ std::uint32_t RecordNumber(const std::string& text) {
   return n;
 }
 
-bool ReadWholeFile(const std::string& name, std::string& bytes, std::string& message) {
-  std::optional<std::string> host = platform::dos::HostPath(name);
-  if (!host) {
-    message = "the directory of " + SafeMessageText(name) + " does not exist";
-    return false;
+// Every byte of the file as it is (a cell may hold any UTF-8, a CR, a
+// Ctrl+Z): 0, or the DOS error with the file services' account of it.
+int ReadWholeFile(const std::string& name, std::string& bytes, std::string& message) {
+  // Records of one byte, read without a lock: a sheet is no file that the
+  // add-on writes, and the name is found as every DOS name is.
+  dos::SetOpenMode(dos::kReadAccess | dos::kDenyNone);
+  dos::RecordFile file;
+  auto fail = [&](int err) {
+    message = LastFileFailure();  // closes the file too
+    return err;
+  };
+  if (int err = dos::OpenRecordFile(file, name, 1)) return fail(err);
+  std::uint32_t size = 0;
+  if (int err = dos::RecordFileSize(file, size)) return fail(err);
+  if (size > kMaxCsvBytes) {
+    dos::CloseRecordFile(file);
+    message = dos::HostPath(name).value_or(name) + " is larger than any player database's CSV.";
+    return dos::kReadError;
   }
-  std::FILE* in = std::fopen(host->c_str(), "rb");
-  if (in == nullptr) {
-    message = SafeMessageText(*host) + ": " + std::strerror(errno);
-    return false;
-  }
-  bytes.clear();
-  char chunk[65536];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-    bytes.append(chunk, n);
-    if (bytes.size() > kMaxCsvBytes) {
-      std::fclose(in);
-      message = SafeMessageText(*host) + " is larger than any player database's CSV";
-      return false;
-    }
-  }
-  bool failed = std::ferror(in) != 0;
-  int err = errno;
-  std::fclose(in);
-  if (failed) message = SafeMessageText(*host) + ": " + std::strerror(err);
-  return !failed;
+  bytes.assign(size, '\0');
+  std::uint32_t read = 0;
+  if (size > 0)
+    if (int err = dos::ReadRecords(file, reinterpret_cast<std::uint8_t*>(bytes.data()), size, read)) return fail(err);
+  bytes.resize(read);  // shorter when another program cut the file meanwhile
+  if (int err = dos::CloseRecordFile(file)) return fail(err);
+  return 0;
+}
+
+// A field's value for a message: a name quoted, in its glyphs.
+std::string Shown(const editor::PlayerRecord& r, PlayerField field, bool utf8) {
+  const std::string value = editor::FieldValue(r, field);
+  if (field == PlayerField::RealName || field == PlayerField::GameName) return "\"" + DisplayText(value, utf8) + "\"";
+  return value;
+}
+
+// "line 3", "lines 3, 7 and 9", "lines 1, 2, ... 10 and 5 more".
+std::string LinesText(const std::vector<std::size_t>& lines) {
+  std::string out = lines.size() == 1 ? "line " : "lines ";
+  const std::size_t named = std::min(lines.size(), kMaxLinesNamed);
+  for (std::size_t i = 0; i < named; ++i)
+    out += (i == 0 ? "" : i + 1 == named && named == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
+  if (named < lines.size()) out += " and " + std::to_string(lines.size() - named) + " more";
+  return out;
 }
 
 }  // namespace
 
-std::vector<ImportRow> PlanImport(const std::string& csvName, const std::vector<CsvRow>& rows,
-                                  const Database& database, std::vector<std::string>& problems) {
-  std::vector<ImportRow> plan;
+FieldMerge MergeField(const ImportRow& row, PlayerField field, const editor::PlayerRecord& stored) {
+  if (!row.baseline || !editor::FieldDiffers(*row.baseline, stored, field)) return FieldMerge::Set;
+  if (LooksTheSame(stored, row.changes.values, field)) return FieldMerge::AlreadySo;
+  return FieldMerge::Conflict;
+}
+
+std::vector<PlayerField> MergeImportRow(const ImportRow& row, editor::PlayerRecord& stored) {
+  std::vector<PlayerField> conflicts;
+  for (PlayerField field : row.changes.fields) {
+    switch (MergeField(row, field, stored)) {
+      case FieldMerge::Set: editor::CopyField(stored, row.changes.values, field); break;
+      case FieldMerge::AlreadySo: break;
+      case FieldMerge::Conflict: conflicts.push_back(field); break;
+    }
+  }
+  return conflicts;
+}
+
+std::string ConflictText(const ImportConflict& c, bool utf8) {
+  return "record " + std::to_string(c.record) + ", " + editor::FieldName(c.field) + ": dumped " +
+         Shown(c.dumped, c.field, utf8) + ", stored now " + Shown(c.stored, c.field, utf8) + ", sheet " +
+         Shown(c.sheet, c.field, utf8);
+}
+
+ImportPlan PlanImport(const std::string& csvName, const std::vector<CsvRow>& rows, const Database& database) {
+  ImportPlan plan;
+  std::vector<std::string>& problems = plan.problems;
   const std::string file = SafeMessageText(csvName);
   if (rows.empty()) {
     problems.push_back(file + ": no header line");
     return plan;
   }
-  // Column positions: the record number's and each field's.
-  std::optional<std::size_t> recordColumn;
-  std::vector<std::pair<std::size_t, PlayerField>> fieldColumns;
-  std::map<std::string, std::size_t> seenColumns;
+  // Column positions: the record number's, the baseline's, each field's
+  // and each ignored one's; and for every column the dump's that it is.
   const CsvRow& header = rows.front();
+  std::optional<std::size_t> recordColumn, storedColumn;
+  std::vector<std::pair<std::size_t, PlayerField>> fieldColumns;
+  std::vector<std::size_t> ignoredColumns;
+  std::vector<std::size_t> dumpOf(header.cells.size());
+  std::map<std::string, std::size_t> seenColumns;
   for (std::size_t c = 0; c < header.cells.size(); ++c) {
     const std::string& name = header.cells[c];
     const std::string where = file + " line " + std::to_string(header.line) + ", column " + std::to_string(c + 1);
@@ -91,20 +159,28 @@ std::vector<ImportRow> PlanImport(const std::string& csvName, const std::vector<
       problems.push_back(where + ": \"" + SafeMessageText(name) + "\" is there twice");
       continue;
     }
-    if (name == "record") {
-      recordColumn = c;
-    } else if (std::optional<PlayerField> field = FieldByName(name)) {
-      fieldColumns.emplace_back(c, *field);
-    } else if (!IgnoredColumn(name)) {
+    std::optional<std::size_t> dump = DumpColumn(name);
+    if (!dump) {
       problems.push_back(where + ": unknown column \"" + SafeMessageText(name) +
                          "\" (the columns are record, real_name, kesh_name, player_number, visits_today, "
-                         "kids_sold, gems, defense, strength, gold; real_name_plain, kesh_name_plain and "
-                         "notes are ignored)");
+                         "kids_sold, gems, defense, strength, gold and stored; real_name_plain, "
+                         "kesh_name_plain and notes are ignored)");
+      continue;
     }
+    dumpOf[c] = *dump;
+    if (name == "record") recordColumn = c;
+    else if (name == "stored") storedColumn = c;
+    else if (std::optional<PlayerField> field = FieldByName(name)) fieldColumns.emplace_back(c, *field);
+    else ignoredColumns.push_back(c);
   }
   if (!recordColumn) problems.push_back(file + " line " + std::to_string(header.line) + ": no column \"record\"");
   if (!problems.empty()) return plan;
+  if (!storedColumn)
+    plan.warnings.push_back(file + " has no column \"stored\" (the records as dumped), so a change that another "
+                                   "program made since the dump cannot be told apart from the sheet's: the "
+                                   "sheet's value is written over it");
 
+  std::map<std::size_t, std::vector<std::size_t>> ignoredChangedOn;  // lines, by column
   std::map<std::uint32_t, std::size_t> lineOfRecord;
   for (std::size_t r = 1; r < rows.size(); ++r) {
     const CsvRow& row = rows[r];
@@ -133,50 +209,104 @@ std::vector<ImportRow> PlanImport(const std::string& csvName, const std::vector<
                          std::to_string(earlier->second) + " too");
       continue;
     }
-    const editor::PlayerRecord& seen = database.records[record - 1].player;
-    ImportRow planned{row.line, record, {{}, seen}};
-    for (auto [column, field] : fieldColumns) {
-      const std::string& cell = row.cells[column];
-      if (cell == DumpCell(seen, field)) continue;
-      std::string problem;
-      if (!ParseFieldValue(field, cell, planned.changes.values, problem)) {
-        problems.push_back(at + ", column " + editor::FieldName(field) + ": " + problem);
+    const StoredRecord& now = database.records[record - 1];
+    std::optional<StoredRecord> dumped;
+    if (storedColumn) {
+      editor::RecordBytes bytes{};
+      if (!ParseStoredCell(row.cells[*storedColumn], bytes)) {
+        problems.push_back(at + ", column stored: not the record as dumped (an x and the 172 hex digits of its 86 bytes)");
         continue;
       }
-      if (!LooksTheSame(seen, planned.changes.values, field)) planned.changes.fields.push_back(field);
+      dumped = Dumped(record, bytes);
     }
-    if (!planned.changes.fields.empty()) plan.push_back(std::move(planned));
+    // What the sheet's cells are compared with: the record as dumped, or
+    // without it, as stored now.
+    const StoredRecord& reference = dumped ? *dumped : now;
+    const auto shown = CsvCells(reference);
+    auto cellText = [&](std::size_t column) {
+      const std::string& cell = row.cells[column];
+      return kCsvColumns[dumpOf[column]].text ? std::string(CsvTextValue(cell)) : cell;
+    };
+    // A sheet without the baseline may be an older dump, written without
+    // the formula guard: a cell as that dump showed the record is no change.
+    auto unchanged = [&](std::size_t column, const auto& cells) {
+      return cellText(column) == cells[dumpOf[column]] || (!dumped && row.cells[column] == cells[dumpOf[column]]);
+    };
+
+    ImportRow planned{row.line, record, {{}, reference.player}, std::nullopt};
+    if (dumped) planned.baseline = dumped->player;
+    bool parsed = true;
+    for (auto [column, field] : fieldColumns) {
+      if (unchanged(column, shown)) continue;
+      std::string problem;
+      if (!ParseFieldValue(field, cellText(column), planned.changes.values, problem)) {
+        problems.push_back(at + ", column " + editor::FieldName(field) + ": " + problem);
+        parsed = false;
+        continue;
+      }
+      if (LooksTheSame(reference.player, planned.changes.values, field)) continue;
+      switch (MergeField(planned, field, now.player)) {
+        case FieldMerge::Set: planned.changes.fields.push_back(field); break;
+        case FieldMerge::AlreadySo: break;
+        case FieldMerge::Conflict:
+          plan.conflicts.push_back({row.line, record, field, reference.player, now.player, planned.changes.values});
+          break;
+      }
+    }
+    // An ignored cell the operator changed, other than as the changed
+    // fields change it, would be lost without a word.
+    if (parsed && !ignoredColumns.empty()) {
+      const auto after = CsvCells(Dumped(record, editor::SerialiseRecord(planned.changes.values)));
+      for (std::size_t column : ignoredColumns)
+        if (!unchanged(column, shown) && !unchanged(column, after)) ignoredChangedOn[column].push_back(row.line);
+    }
+    if (!planned.changes.fields.empty()) plan.rows.push_back(std::move(planned));
   }
+  for (const auto& [column, lines] : ignoredChangedOn)
+    plan.warnings.push_back(file + " " + LinesText(lines) + ", column " + header.cells[column] +
+                            ": changed, but this column is not imported (" + Ignored(header.cells[column])->why +
+                            ")");
   return plan;
 }
 
 int ImportCsv(const std::string& databaseName, const std::string& csvName, const ImportOptions& options,
               Output& output) {
+  const std::string file = SafeMessageText(csvName);
   std::string text, message;
-  if (!ReadWholeFile(csvName, text, message)) {
-    output.err += "ombplay: cannot read " + message + "\n";
+  if (int err = ReadWholeFile(csvName, text, message)) {
+    output.err += "ombplay: cannot read " + file + " (DOS error " + std::to_string(err) +
+                  "): " + SafeMessageText(message) + "\n";
     return kExitFile;
   }
   std::vector<CsvRow> rows;
   std::string problem;
   if (!ParseCsv(text, rows, problem)) {
-    output.err += "ombplay: " + SafeMessageText(csvName) + " " + problem + "; nothing written\n";
+    output.err += "ombplay: " + file + " " + problem + "; nothing written\n";
     return kExitUsage;
   }
-  // The records as they are now: what each cell is compared with.
+  // The records as they are now: what the dumped values are checked against.
   Database database;
   if (int err = ReadDatabase(databaseName, database, message)) {
     output.err += "ombplay: cannot read " + SafeMessageText(databaseName) + " (DOS error " + std::to_string(err) +
                   "): " + SafeMessageText(message) + "\n";
     return kExitFile;
   }
-  std::vector<std::string> problems;
-  const std::vector<ImportRow> plan = PlanImport(csvName, rows, database, problems);
-  if (!problems.empty()) {
+  const ImportPlan plan = PlanImport(csvName, rows, database);
+  for (const std::string& warning : plan.warnings) output.err += "ombplay: warning: " + warning + "\n";
+  if (!plan.problems.empty() || !plan.conflicts.empty()) {
+    const std::vector<std::string>& problems = plan.problems;
     for (std::size_t i = 0; i < problems.size() && i < kMaxProblemsShown; ++i)
       output.err += "ombplay: " + problems[i] + "\n";
     if (problems.size() > kMaxProblemsShown)
       output.err += "ombplay: and " + std::to_string(problems.size() - kMaxProblemsShown) + " more problems\n";
+    // Every conflict, so that the operator can put each right.
+    for (const ImportConflict& c : plan.conflicts)
+      output.err += "ombplay: conflict: " + file + " line " + std::to_string(c.line) + ", " +
+                    ConflictText(c, options.utf8) + "\n";
+    if (!plan.conflicts.empty())
+      output.err += "ombplay: " + Counted(plan.conflicts.size(), "field") +
+                    " changed both in the sheet and, since the dump, by another program; dump again and edit "
+                    "the new sheet, or use ombplay set\n";
     output.err += "ombplay: nothing written\n";
     return kExitUsage;
   }
@@ -184,24 +314,28 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
 
   if (options.dryRun) {
     std::size_t fields = 0;
-    for (const ImportRow& row : plan) {
-      editor::PlayerRecord after = database.records[row.record - 1].player;
-      ApplyEdits(row.changes, after);
-      for (const std::string& line :
-           ChangeLines(row.record, database.records[row.record - 1].player, after, options.utf8))
+    for (const ImportRow& row : plan.rows) {
+      const editor::PlayerRecord& stored = database.records[row.record - 1].player;
+      editor::PlayerRecord after = stored;
+      MergeImportRow(row, after);
+      for (const std::string& line : ChangeLines(row.record, stored, after, options.utf8)) {
         output.out += line + "\n";
-      fields += row.changes.fields.size();
+        ++fields;
+      }
     }
-    output.out += "ombplay: dry run: " + Counted(fields, "field") + " in " + Counted(plan.size(), "record") + " of " + where +
-                  " would change; nothing written\n";
+    output.out += "ombplay: dry run: " + Counted(fields, "field") + " in " + Counted(plan.rows.size(), "record") +
+                  " of " + where + " would change; nothing written\n";
     return kExitOk;
   }
 
   ChangeLog log(databaseName, options.log);
-  std::size_t fields = 0, records = 0;
-  for (const ImportRow& row : plan) {
+  std::size_t fields = 0, records = 0, notWritten = 0;
+  for (const ImportRow& row : plan.rows) {
+    // Checked again inside the write: a field that another program changed
+    // since the check is left as that program wrote it.
+    std::vector<PlayerField> conflicts;
     RecordVisit visit = ChangeStoredRecord(databaseName, row.record - 1,
-                                           [&](editor::PlayerRecord& r) { ApplyEdits(row.changes, r); });
+                                           [&](editor::PlayerRecord& r) { conflicts = MergeImportRow(row, r); });
     if (visit.error != 0 || visit.pastEnd) {
       const std::string why = visit.pastEnd ? "it is no longer in the file, which another program shortened"
                                             : "DOS error " + std::to_string(visit.error) + ": " +
@@ -215,12 +349,23 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
     log.Record(row.record - 1, visit.stored, visit.written);
     std::vector<std::string> lines = ChangeLines(row.record, visit.stored, visit.written, options.utf8);
     for (const std::string& line : lines) output.out += line + "\n";
+    for (PlayerField field : conflicts) {
+      const ImportConflict c{row.line, row.record, field, *row.baseline, visit.stored, row.changes.values};
+      output.err += "ombplay: not written: " + file + " line " + std::to_string(row.line) + ", " +
+                    ConflictText(c, options.utf8) + " (another program changed it during the import)\n";
+    }
+    notWritten += conflicts.size();
     if (visit.wrote) ++records;
     fields += lines.size();
     if (options.afterRecord) options.afterRecord(row.record);
   }
   output.out += "ombplay: changed " + Counted(fields, "field") + " in " + Counted(records, "record") + " of " + where + "\n";
   output.err += log.FailureNote();
+  if (notWritten > 0) {
+    output.err += "ombplay: " + Counted(notWritten, "field") + " of the sheet not written, every other change " +
+                  "written; dump again and edit the new sheet, or use ombplay set\n";
+    return kExitFile;
+  }
   return kExitOk;
 }
 

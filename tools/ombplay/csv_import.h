@@ -1,10 +1,15 @@
 // ombplay import: a CSV in the dump's format sets the named fields of the
-// records it lists. Every row is checked against the database before
-// anything is written; then each record that changes gets one merged write.
+// records it lists. A sheet that carries the dump's "stored" column is read
+// three ways: what was dumped, what the sheet says, what is stored now; only
+// the cells the operator changed are written, and only over fields that
+// nobody else changed since the dump. Every row is checked against the
+// database before anything is written; then each record that changes gets
+// one merged write.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,15 +23,49 @@ namespace ombplay {
 struct ImportRow {
   std::size_t line = 0;
   std::uint32_t record = 0;  // from 1
-  Edits changes;             // only the fields whose cell differs from the record as read
+  // The fields the sheet changes and their values.
+  Edits changes;
+  // The record as dumped, when the sheet carries it.
+  std::optional<editor::PlayerRecord> baseline;
 };
 
-// The rows that change something. A cell that shows what the dump shows for
-// the stored value is no change, so a value outside the prompts' ranges that
-// the file already holds may stand; every other value is checked as the
-// prompts check it. Problems name the file, the line and the column.
-std::vector<ImportRow> PlanImport(const std::string& csvName, const std::vector<CsvRow>& rows,
-                                  const Database& database, std::vector<std::string>& problems);
+// A field that the sheet changes and that another program changed since
+// the dump as well.
+struct ImportConflict {
+  std::size_t line = 0;
+  std::uint32_t record = 0;
+  editor::PlayerField field{};
+  editor::PlayerRecord dumped, stored, sheet;
+};
+
+struct ImportPlan {
+  std::vector<ImportRow> rows;  // only the rows that change something
+  // Either of these: nothing is written.
+  std::vector<std::string> problems;
+  std::vector<ImportConflict> conflicts;
+  // Told on standard error; they stop nothing.
+  std::vector<std::string> warnings;
+};
+
+// Each cell is compared with what the dump showed for the record: its
+// "stored" cell, or, in a sheet without that column, the record as stored
+// now. An equal cell is no change, so a value outside the prompts' ranges
+// may stand; every other value is checked as the prompts check it.
+// Problems name the file, the line and the column.
+ImportPlan PlanImport(const std::string& csvName, const std::vector<CsvRow>& rows, const Database& database);
+
+// What becomes of one changed field over the record as stored now: set
+// while it still holds the dumped value (always, without a baseline), left
+// when it already holds the sheet's value, and otherwise a conflict.
+enum class FieldMerge { Set, AlreadySo, Conflict };
+FieldMerge MergeField(const ImportRow& row, editor::PlayerField field, const editor::PlayerRecord& stored);
+
+// The row's changes put into the record as stored now, field by field as
+// MergeField says; the conflicting fields are left as they are and come back.
+std::vector<editor::PlayerField> MergeImportRow(const ImportRow& row, editor::PlayerRecord& stored);
+
+// "record 2, gold: dumped 15000, stored now 999, sheet 20000".
+std::string ConflictText(const ImportConflict& conflict, bool utf8);
 
 struct ImportOptions {
   bool dryRun = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/utils.h"
+#include "tools/ombplay/csv.h"
 #include "tools/ombplay/text.h"
 
 namespace ombplay {
@@ -88,22 +89,59 @@ std::string FormatTable(const Database& database, bool utf8) {
   return out;
 }
 
+std::array<std::string, kCsvColumns.size()> CsvCells(const StoredRecord& r) {
+  const editor::PlayerRecord& p = r.player;
+  return {std::to_string(r.number),
+          DisplayText(p.RealName),
+          DisplayText(PlainName(p.RealName)),
+          DisplayText(p.GameName),
+          DisplayText(PlainName(p.GameName)),
+          std::to_string(p.PlayerNumber),
+          std::to_string(p.VisitsToday),
+          std::to_string(p.KidsSold),
+          std::to_string(p.Gems),
+          std::to_string(p.Defense),
+          std::to_string(p.Strength),
+          std::to_string(p.Gold),
+          JoinNotes(r.notes),
+          StoredCell(r.bytes)};
+}
+
 std::string FormatCsv(const Database& database) {
-  std::string out =
-      "record,real_name,real_name_plain,kesh_name,kesh_name_plain,player_number,visits_today,"
-      "kids_sold,gems,defense,strength,gold,notes\r\n";
+  std::string out;
+  for (const CsvColumn& column : kCsvColumns) out += (out.empty() ? "" : ",") + std::string(column.name);
+  out += "\r\n";
   for (const StoredRecord& r : database.records) {
-    const editor::PlayerRecord& p = r.player;
-    out += std::to_string(r.number);
-    for (const std::string& text : {p.RealName, PlainName(p.RealName), p.GameName, PlainName(p.GameName)})
-      out += "," + CsvField(DisplayText(text));
-    for (std::int64_t value : {std::int64_t{p.PlayerNumber}, std::int64_t{p.VisitsToday}, std::int64_t{p.KidsSold},
-                               std::int64_t{p.Gems}, std::int64_t{p.Defense}, std::int64_t{p.Strength},
-                               std::int64_t{p.Gold}})
-      out += "," + std::to_string(value);
-    out += "," + CsvField(JoinNotes(r.notes)) + "\r\n";
+    const auto cells = CsvCells(r);
+    for (std::size_t c = 0; c < cells.size(); ++c)
+      out += (c ? "," : "") + (kCsvColumns[c].text ? CsvTextCell(cells[c]) : cells[c]);
+    out += "\r\n";
   }
   return out;
+}
+
+std::string StoredCell(const editor::RecordBytes& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex = "x";
+  for (std::uint8_t b : bytes) {
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 0x0F];
+  }
+  return hex;
+}
+
+bool ParseStoredCell(std::string_view cell, editor::RecordBytes& bytes) {
+  if (cell.size() != 1 + 2 * bytes.size() || cell.front() != 'x') return false;
+  const std::string_view hex = cell.substr(1);
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const int high = digit(hex[2 * i]), low = digit(hex[2 * i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+  }
+  return true;
 }
 
 std::string FormatJson(const Database& database) {
@@ -127,7 +165,7 @@ std::string FormatJson(const Database& database) {
     out += ", \"gold\": " + std::to_string(p.Gold);
     out += ", \"notes\": [";
     for (std::size_t i = 0; i < r.notes.size(); ++i) out += (i ? ", " : "") + JsonString(r.notes[i]);
-    out += "]}";
+    out += "], \"stored\": \"" + StoredCell(r.bytes) + "\"}";
   }
   out += first ? "]" : "\n  ]";
   out += ",\n  \"trailing_bytes\": " + std::to_string(database.trailingBytes) + "\n}\n";

@@ -2,7 +2,9 @@
 // for scripts.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "tools/ombplay/reader.h"
 
@@ -13,14 +15,50 @@ namespace ombplay {
 // in ASCII stand-ins.
 std::string FormatTable(const Database& database, bool utf8 = true);
 
-// A header row, then one row per record, CR LF line ends; names as their
-// UTF-8 glyphs.
+// The dump's CSV columns in order. Text cells (names and notes) are
+// guarded against spreadsheet formulas; the others are numbers and the
+// record's bytes in hex, which never need it.
+struct CsvColumn {
+  const char* name;
+  bool text;
+};
+constexpr std::array<CsvColumn, 14> kCsvColumns = {{
+    {"record", false},
+    {"real_name", true},
+    {"real_name_plain", true},
+    {"kesh_name", true},
+    {"kesh_name_plain", true},
+    {"player_number", false},
+    {"visits_today", false},
+    {"kids_sold", false},
+    {"gems", false},
+    {"defense", false},
+    {"strength", false},
+    {"gold", false},
+    {"notes", true},
+    // The record's 86 bytes as dumped: what import compares a sheet with.
+    {"stored", false},
+}};
+
+// A record's row as the dump means it, one cell per column of kCsvColumns,
+// before quoting and the formula guard: names as their UTF-8 glyphs.
+std::array<std::string, kCsvColumns.size()> CsvCells(const StoredRecord& record);
+
+// A header row, then one row per record, CR LF line ends.
 std::string FormatCsv(const Database& database);
+
+// The record's bytes as the "stored" cell holds them: an x, then 172
+// lower-case hex digits. The x keeps a spreadsheet from taking a cell of
+// digits only (or with one e) for a number, which it would save rounded.
+// Back: false when the text is not that (the digits in either case).
+std::string StoredCell(const editor::RecordBytes& bytes);
+bool ParseStoredCell(std::string_view cell, editor::RecordBytes& bytes);
 
 // "N bytes after the last whole record are not a record and are ignored...".
 std::string TrailingNote(const Database& database);
 
-// {"records": [...], "trailing_bytes": N}; names exactly as stored.
+// {"records": [...], "trailing_bytes": N}; names exactly as stored, and
+// each record's bytes under "stored" as in the CSV.
 std::string FormatJson(const Database& database);
 
 }  // namespace ombplay
