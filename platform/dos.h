@@ -112,7 +112,8 @@ int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t reco
 int SeekRecord(RecordFile& file, std::uint32_t record);
 // One record at the current position, which then moves on by one. A record
 // not wholly in the file is error 100; a short or refused write is 101, as
-// is one that would pass the file-size limit (refused before any byte).
+// is one that would pass the file-size limit or that the disk has no room
+// for (refused before any byte).
 int ReadRecord(RecordFile& file, std::uint8_t* record);
 // Up to `most` whole records from the current position on, in one read,
 // which then moves on past them. `read` is how many came: fewer when the
@@ -174,6 +175,10 @@ void CheckLastFileOperation();
 // The write that comes after `after` more successful writes (record or
 // text) is refused as a full disk would refuse it.
 void FailNextWrite(unsigned after = 0);
+
+// Record writes go on as on a file system that cannot set disk space aside,
+// until the start-up routine clears it.
+void SkipSpaceReservation();
 
 // The action runs after every close of a record file, until the start-up
 // routine clears it: a test changes the file between two visits with it.
