@@ -48,13 +48,15 @@ constexpr std::uint8_t kDenyNone = 0x40;
 constexpr std::uint8_t kDefaultOpenMode = kReadWriteAccess;
 
 // Closes every file still open, forgets the last result, sets the open mode
-// to its default, clears the fault seam and the read-only advice, and has a
+// to its default, clears the fault seams and the read-only advice, and has a
 // write past the file-size limit fail rather than end the process.
 void InitDosServices();
 
 // A sentence added to the report's plain-words line when an open for
 // writing fails for want of permission or on a read-only file system: how
-// the program can be used without writing. Empty: nothing is added.
+// the program can be used without writing. Never for a file that the
+// program may not read (that "cannot be read: permission denied"), which
+// no way of starting it helps with. Empty: nothing is added.
 void SetReadOnlyAdvice(const std::string& text);
 
 // ---- Names and directory search -------------------------------------------

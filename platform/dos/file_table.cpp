@@ -136,12 +136,19 @@ std::string WithReadOnlyAdvice(const std::string& detail) {
   return gDos.readOnlyAdvice.empty() ? detail : detail + " " + gDos.readOnlyAdvice;
 }
 
+Refusal NotWritable(bool readable, std::uint8_t access) {
+  if (readable) return Refusal::ReadOnly;
+  return access == kWriteAccess ? Refusal::Unwritable : Refusal::Unreadable;
+}
+
 int PermissionFail(const std::string& operation, const std::string& name, const std::string& host, Refusal why,
                    bool forWriting, const std::string& reason) {
   std::string detail;
   switch (why) {
     case Refusal::Unreadable:
       return Fail(kAccessDenied, operation, name, host + " cannot be read: permission denied.");
+    case Refusal::Unwritable:
+      return Fail(kAccessDenied, operation, name, host + " cannot be written: permission denied.");
     case Refusal::ReadOnly:
       detail = host + " is read-only.";
       break;

@@ -64,10 +64,16 @@ bool WriteRefusedBySeam();
 // checks found it.
 enum class Refusal {
   Unreadable,      // the program may not read it
+  Unwritable,      // nor write it, when it was only to be written
   ReadOnly,        // it may be read but not written
   ReadOnlyMedium,  // as ReadOnly, for the medium or file system
   Other,           // permissions, otherwise: the host's reason says how
 };
+
+// A file that may not be written, refused an open with the DOS access: one
+// the program can read is read-only; one it cannot "cannot be read" when it
+// was to be read too, "cannot be written" when it was only to be written.
+Refusal NotWritable(bool readable, std::uint8_t access);
 
 // 5 recorded, in the words that fit. Only a file that can be read is called
 // read-only, and only then, when it was to be written, does the read-only

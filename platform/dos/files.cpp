@@ -46,10 +46,8 @@ int ExistingFile(const std::string& operation, const std::string& name, std::uin
     return Fail(kAccessDenied, operation, name, r.host + " is not a regular file.");
   // Without any write permission the file is read-only to everyone, the
   // superuser included; what else keeps us from writing it the open finds.
-  if (access != kReadAccess && (st.st_mode & 0222) == 0) {
-    const bool unreadable = access == kReadWriteAccess && !Readable(r.host);
-    return PermissionFail(operation, name, r.host, unreadable ? Refusal::Unreadable : Refusal::ReadOnly, true);
-  }
+  if (access != kReadAccess && (st.st_mode & 0222) == 0)
+    return PermissionFail(operation, name, r.host, NotWritable(Readable(r.host), access), true);
   host = r.host;
   return 0;
 }
@@ -63,8 +61,9 @@ int OpenFailure(const std::string& operation, const std::string& name, const std
     return PermissionFail(operation, name, host, Refusal::Unreadable, access != kReadAccess);
   if (access == kReadAccess) return PermissionFail(operation, name, host, Refusal::Other, false, Reason(err));
   struct stat st;
-  const bool readOnly = ::stat(host.c_str(), &st) == 0 && IsReadOnly(st, host);
-  return PermissionFail(operation, name, host, readOnly ? Refusal::ReadOnly : Refusal::Other, true, Reason(err));
+  if (::stat(host.c_str(), &st) == 0 && IsReadOnly(st, host))
+    return PermissionFail(operation, name, host, NotWritable(Readable(host), access), true);
+  return PermissionFail(operation, name, host, Refusal::Other, true, Reason(err));
 }
 
 }  // namespace
@@ -269,7 +268,8 @@ int CreateTextFile(TextFile& file, const std::string& name) {
     const struct stat& st = r.st;
     if (S_ISDIR(st.st_mode))
       return Fail(kAccessDenied, "create", name, r.host + " is a directory, not a file.");
-    if (IsReadOnly(st, r.host)) return PermissionFail("create", name, r.host, Refusal::ReadOnly, true);
+    if (IsReadOnly(st, r.host))
+      return PermissionFail("create", name, r.host, NotWritable(Readable(r.host), kWriteAccess), true);
   }
   int fd = ::open(r.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return OpenFailure("create", name, r.host, errno, kWriteAccess);

@@ -61,10 +61,8 @@ int ExistingFile(const std::string& operation, const std::string& name, std::uin
     return Fail(kAccessDenied, operation, name, r.host + " is a directory, not a file.");
   if (r.attributes & FILE_ATTRIBUTE_DEVICE)
     return Fail(kAccessDenied, operation, name, r.host + " is not a regular file.");
-  if (access != kReadAccess && (r.attributes & FILE_ATTRIBUTE_READONLY)) {
-    const bool unreadable = access == kReadWriteAccess && !Readable(r.host);
-    return PermissionFail(operation, name, r.host, unreadable ? Refusal::Unreadable : Refusal::ReadOnly, true);
-  }
+  if (access != kReadAccess && (r.attributes & FILE_ATTRIBUTE_READONLY))
+    return PermissionFail(operation, name, r.host, NotWritable(Readable(r.host), access), true);
   host = r.host;
   return 0;
 }
@@ -319,7 +317,8 @@ int CreateTextFile(TextFile& file, const std::string& name) {
   if (r.exists) {
     if (r.attributes & FILE_ATTRIBUTE_DIRECTORY)
       return Fail(kAccessDenied, "create", name, r.host + " is a directory, not a file.");
-    if (r.attributes & FILE_ATTRIBUTE_READONLY) return PermissionFail("create", name, r.host, Refusal::ReadOnly, true);
+    if (r.attributes & FILE_ATTRIBUTE_READONLY)
+      return PermissionFail("create", name, r.host, NotWritable(Readable(r.host), kWriteAccess), true);
   }
   HANDLE h = OpenHandle(r.host, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS);
   if (h == INVALID_HANDLE_VALUE) return OpenFailure("create", name, r.host, GetLastError(), kWriteAccess);
