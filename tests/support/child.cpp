@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,21 @@ std::string BecomeUnprivileged() {
   if (::setresgid(kNobody, kNobody, kNobody) != 0) return Why("setresgid to nobody");
   if (::setresuid(kNobody, kNobody, kNobody) != 0) return Why("setresuid to nobody");
   return "";
+}
+
+UnprivilegedRun RunUnprivileged(const std::string& directory, const std::function<std::string()>& body) {
+  UnprivilegedRun run;
+  if (::geteuid() == 0 && ::chmod(directory.c_str(), 0755) != 0) {
+    run.skipped = Why("opening the directory to nobody");
+    return run;
+  }
+  std::optional<std::string> sent = RunInChild([&]() -> std::string {
+    if (std::string why = BecomeUnprivileged(); !why.empty()) return "S" + why;
+    return "R" + body();
+  });
+  if (sent && !sent->empty() && (*sent)[0] == 'S') run.skipped = sent->substr(1);
+  else if (sent && !sent->empty()) run.result = sent->substr(1);
+  return run;
 }
 
 std::string MountPrivateTmpfs(const std::string& directory, const std::string& size) {

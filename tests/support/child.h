@@ -16,9 +16,17 @@ namespace testsupport {
 std::optional<std::string> RunInChild(const std::function<std::string()>& body);
 
 // In the child: goes on as an unprivileged user. As the superuser, that is
-// nobody (65534), who must be able to reach the test's directory; anyone
-// else already is one. Empty, or why it could not.
+// nobody (65534); anyone else already is one. Empty, or why it could not.
 std::string BecomeUnprivileged();
+
+struct UnprivilegedRun {
+  std::optional<std::string> result;  // what the body returned
+  std::string skipped;                // or why no unprivileged child could run it
+};
+
+// The body in a child as an unprivileged user, who may list and enter the
+// directory (the superuser's temporary directories are its own alone).
+UnprivilegedRun RunUnprivileged(const std::string& directory, const std::function<std::string()>& body);
 
 // In the child: a tmpfs of the given size mounted over the directory, in a
 // mount namespace of the child's own whose mounts propagate nowhere
