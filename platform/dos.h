@@ -48,13 +48,15 @@ constexpr std::uint8_t kDenyNone = 0x40;
 constexpr std::uint8_t kDefaultOpenMode = kReadWriteAccess;
 
 // Closes every file still open, forgets the last result, sets the open mode
-// to its default, clears the fault seam and the read-only advice, and has a
+// to its default, clears the fault seams and the read-only advice, and has a
 // write past the file-size limit fail rather than end the process.
 void InitDosServices();
 
 // A sentence added to the report's plain-words line when an open for
 // writing fails for want of permission or on a read-only file system: how
-// the program can be used without writing. Empty: nothing is added.
+// the program can be used without writing. Never for a file that the
+// program may not read (that "cannot be read: permission denied"), which
+// no way of starting it helps with. Empty: nothing is added.
 void SetReadOnlyAdvice(const std::string& text);
 
 // ---- Names and directory search -------------------------------------------
@@ -112,7 +114,8 @@ int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t reco
 int SeekRecord(RecordFile& file, std::uint32_t record);
 // One record at the current position, which then moves on by one. A record
 // not wholly in the file is error 100; a short or refused write is 101, as
-// is one that would pass the file-size limit (refused before any byte).
+// is one that would pass the file-size limit or that the disk has no room
+// for (refused before any byte).
 int ReadRecord(RecordFile& file, std::uint8_t* record);
 // Up to `most` whole records from the current position on, in one read,
 // which then moves on past them. `read` is how many came: fewer when the
@@ -174,6 +177,10 @@ void CheckLastFileOperation();
 // The write that comes after `after` more successful writes (record or
 // text) is refused as a full disk would refuse it.
 void FailNextWrite(unsigned after = 0);
+
+// Record writes go on as on a file system that cannot set disk space aside,
+// until the start-up routine clears it.
+void SkipSpaceReservation();
 
 // The action runs after every close of a record file, until the start-up
 // routine clears it: a test changes the file between two visits with it.

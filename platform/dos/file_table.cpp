@@ -1,6 +1,7 @@
 // The file services' state, kept here for every host: every file the program
 // holds open, the open mode, the last result, the fault seams and the
-// read-only advice.
+// read-only advice; and what both hosts decide alike: the words for a file
+// that permissions keep closed, and a record written whole or not at all.
 #include "platform/dos/file_table.h"
 
 #include <functional>
@@ -21,6 +22,7 @@ struct DosState {
   std::string lastPlace;
   std::string lastDetail;
   std::optional<unsigned> failAfter;
+  bool skipReservation = false;
   // Told after a failure to open for writing that permissions or a
   // read-only file system or medium caused.
   std::string readOnlyAdvice;
@@ -76,6 +78,33 @@ int Peek(OpenFile& f) {
   return static_cast<unsigned char>(f.buffer[0]);
 }
 
+// A record write that the disk could take only in part would leave the
+// record half new: room for all of it is made first, or the write is not
+// begun. 0, or the failure recorded.
+int MakeRoom(OpenFile& f, std::uint64_t offset) {
+  std::string reason;
+  const Room room = gDos.skipReservation ? Room::Unknown : ReserveHostRange(f, offset, f.recordSize, reason);
+  if (room == Room::Reserved) return 0;
+  if (room == Room::Refused)
+    return RecordFail(kWriteError, "write", f, "could not be written: " + reason + "; nothing was written.");
+  // Where no room can be set aside, the bytes already in the record's place
+  // are written over themselves: that claims the blocks a hole in the file
+  // held, and failing part-way it changes nothing. What lies past the end
+  // (only a plain write goes there) is written as it comes.
+  std::string stored(f.recordSize, '\0');
+  std::optional<std::size_t> n = ReadHostAt(f, stored.data(), stored.size(), offset, reason);
+  if (!n)
+    return RecordFail(kWriteError, "write", f, "could not be written, its bytes not read first: " + reason + ".");
+  if (*n == 0) return 0;
+  HostWrite again = WriteHostFile(f, stored.data(), *n, offset);
+  if (again.done < *n) {
+    if (again.code == kAccessDenied)
+      return Fail(kAccessDenied, "write", f.name, "Another program has locked part of " + f.host + ".");
+    return RecordFail(kWriteError, "write", f, "could not be written: " + again.reason + "; nothing was written.");
+  }
+  return 0;
+}
+
 OpenFile* OpenText(const TextFile& file, FileKind kind) {
   OpenFile* f = Find(file.handle);
   return f && f->kind == kind ? f : nullptr;
@@ -107,6 +136,32 @@ std::string WithReadOnlyAdvice(const std::string& detail) {
   return gDos.readOnlyAdvice.empty() ? detail : detail + " " + gDos.readOnlyAdvice;
 }
 
+Refusal NotWritable(bool readable, std::uint8_t access) {
+  if (readable) return Refusal::ReadOnly;
+  return access == kWriteAccess ? Refusal::Unwritable : Refusal::Unreadable;
+}
+
+int PermissionFail(const std::string& operation, const std::string& name, const std::string& host, Refusal why,
+                   bool forWriting, const std::string& reason) {
+  std::string detail;
+  switch (why) {
+    case Refusal::Unreadable:
+      return Fail(kAccessDenied, operation, name, host + " cannot be read: permission denied.");
+    case Refusal::Unwritable:
+      return Fail(kAccessDenied, operation, name, host + " cannot be written: permission denied.");
+    case Refusal::ReadOnly:
+      detail = host + " is read-only.";
+      break;
+    case Refusal::ReadOnlyMedium:
+      detail = host + " is on a read-only medium.";
+      break;
+    case Refusal::Other:
+      detail = host + " could not be opened: " + reason + ".";
+      break;
+  }
+  return Fail(kAccessDenied, operation, name, forWriting ? WithReadOnlyAdvice(detail) : detail);
+}
+
 bool WriteRefusedBySeam() {
   if (!gDos.failAfter) return false;
   if (*gDos.failAfter > 0) {
@@ -130,6 +185,8 @@ void CheckLastFileOperation() {
 }
 
 void FailNextWrite(unsigned after) { gDos.failAfter = after; }
+
+void SkipSpaceReservation() { gDos.skipReservation = true; }
 
 void AfterEveryRecordClose(std::function<void()> action) { gDos.afterRecordClose = std::move(action); }
 
@@ -231,6 +288,34 @@ int RecordFileSize(RecordFile& file, std::uint32_t& records) {
   return Done();
 }
 
+int WriteRecord(RecordFile& file, const std::uint8_t* record) {
+  OpenFile* f = RecordForWriting(file);
+  if (!f) return gDos.lastCode;
+  if (WriteRefusedBySeam()) return RecordFail(kWriteError, "write", *f, "was refused by the disk.");
+  const std::uint64_t offset = f->position * f->recordSize;
+  if (int refused = RefusedPastSizeLimit(*f, offset, f->recordSize)) return refused;
+  if (int refused = MakeRoom(*f, offset)) return refused;
+  HostWrite w = WriteHostFile(*f, reinterpret_cast<const char*>(record), f->recordSize, offset);
+  if (w.done < f->recordSize) {
+    if (w.code == kAccessDenied)
+      return Fail(kAccessDenied, "write", f->name, "Another program has locked part of " + f->host + ".");
+    return RecordFail(kWriteError, "write", *f, "could not be written: " + w.reason + ".");
+  }
+  ++f->position;
+  return Done();
+}
+
+int OverwriteRecord(RecordFile& file, const std::uint8_t* record) {
+  OpenFile* f = OpenRecord(file, "write");
+  if (!f) return gDos.lastCode;
+  std::string reason;
+  std::optional<std::uint64_t> size = HostFileSize(*f, reason);
+  if (!size) return RecordFail(kWriteError, "write", *f, "could not be written, the file not measured: " + reason + ".");
+  if ((f->position + 1) * f->recordSize > *size)
+    return RecordFail(kReadError, "write", *f, "is not wholly in the file, which is not extended.");
+  return WriteRecord(file, record);
+}
+
 int CloseRecordFile(RecordFile& file) {
   const int result = CloseFile(file.handle, "");
   if (gDos.afterRecordClose) gDos.afterRecordClose();
@@ -279,11 +364,10 @@ int WriteTextLine(TextFile& file, const std::string& line) {
     return Fail(kWriteError, "write", f->name, "The disk refused the write to " + f->host + ".");
   std::string data = line + "\r\n";
   if (int refused = RefusedPastSizeLimit(*f, f->writeOffset, data.size())) return refused;
-  std::string reason;
-  std::size_t done = WriteHostFile(*f, data.data(), data.size(), f->writeOffset, reason);
-  f->writeOffset += done;
-  if (done < data.size())
-    return Fail(kWriteError, "write", f->name, f->host + " could not be written: " + reason + ".");
+  HostWrite w = WriteHostFile(*f, data.data(), data.size(), f->writeOffset);
+  f->writeOffset += w.done;
+  if (w.done < data.size())
+    return Fail(kWriteError, "write", f->name, f->host + " could not be written: " + w.reason + ".");
   return Done();
 }
 

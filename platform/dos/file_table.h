@@ -60,6 +60,27 @@ int RecordFail(int code, const std::string& operation, const OpenFile& f, const 
 // True when the fault seam refuses this write.
 bool WriteRefusedBySeam();
 
+// What keeps an existing file from being opened as asked, as the host's
+// checks found it.
+enum class Refusal {
+  Unreadable,      // the program may not read it
+  Unwritable,      // nor write it, when it was only to be written
+  ReadOnly,        // it may be read but not written
+  ReadOnlyMedium,  // as ReadOnly, for the medium or file system
+  Other,           // permissions, otherwise: the host's reason says how
+};
+
+// A file that may not be written, refused an open with the DOS access: one
+// the program can read is read-only; one it cannot "cannot be read" when it
+// was to be read too, "cannot be written" when it was only to be written.
+Refusal NotWritable(bool readable, std::uint8_t access);
+
+// 5 recorded, in the words that fit. Only a file that can be read is called
+// read-only, and only then, when it was to be written, does the read-only
+// advice follow: starting read-only cannot help with one that cannot be read.
+int PermissionFail(const std::string& operation, const std::string& name, const std::string& host, Refusal why,
+                   bool forWriting, const std::string& reason = "");
+
 // ---- The table of open files ------------------------------------------------
 
 OpenFile* Find(int handle);
@@ -97,9 +118,30 @@ int CloseHostFile(OpenFile& f, std::string& reason);
 // came (0 at the end), or nullopt and the host's reason.
 std::optional<std::size_t> ReadHostFile(OpenFile& f, char* data, std::size_t size, std::string& reason);
 
-// Writes all of data at offset: the bytes written and, when fewer, the
-// host's reason.
-std::size_t WriteHostFile(OpenFile& f, const char* data, std::size_t size, std::uint64_t offset, std::string& reason);
+// Up to size bytes at offset: how many came (fewer at the end of the file),
+// or nullopt and the host's reason.
+std::optional<std::size_t> ReadHostAt(OpenFile& f, char* data, std::size_t size, std::uint64_t offset,
+                                      std::string& reason);
+
+struct HostWrite {
+  std::size_t done = 0;  // bytes written
+  // When fewer than asked: 101, or 5 when another program has locked part
+  // of the range; and the host's reason.
+  int code = 0;
+  std::string reason;
+};
+
+// Writes all of data at offset.
+HostWrite WriteHostFile(OpenFile& f, const char* data, std::size_t size, std::uint64_t offset);
+
+enum class Room { Reserved, Refused, Unknown };
+
+// Sets the disk space for size bytes at offset aside, so that a write there
+// cannot run out of room part-way, without changing the file's size or any
+// byte in it: Reserved; Refused, with the host's reason, when the disk has
+// no room for them; Unknown when the file system cannot set room aside or
+// say that the range needs none.
+Room ReserveHostRange(OpenFile& f, std::uint64_t offset, std::size_t size, std::string& reason);
 
 // 0, or error 101 recorded when the write would pass a limit the host sets
 // on file sizes.

@@ -23,9 +23,17 @@ int Fd(const OpenFile& f) { return static_cast<int>(f.native); }
 
 std::string Reason(int err) { return std::strerror(err); }
 
-// Looks the name up as an existing regular file; 0 or the error, recorded.
-int ExistingFile(const std::string& operation, const std::string& name, bool forWriting,
-                 std::string& host) {
+// Whether the program may read the file, asked with its effective ids, so
+// that ownership, ACLs and the superuser's rights all count. Not by opening
+// it: closing any descriptor of a file gives up this process's fcntl locks
+// on it.
+bool Readable(const std::string& host) {
+  return ::faccessat(AT_FDCWD, host.c_str(), R_OK, AT_EACCESS) == 0 || (errno != EACCES && errno != EPERM);
+}
+
+// Looks the name up as an existing regular file to open with the DOS
+// access; 0 or the error, recorded.
+int ExistingFile(const std::string& operation, const std::string& name, std::uint8_t access, std::string& host) {
   Resolution r = Resolve(name);
   if (r.error) return Fail(r.error, operation, name, r.reason);
   if (r.wildcard || r.last.empty())
@@ -38,37 +46,24 @@ int ExistingFile(const std::string& operation, const std::string& name, bool for
     return Fail(kAccessDenied, operation, name, r.host + " is not a regular file.");
   // Without any write permission the file is read-only to everyone, the
   // superuser included; what else keeps us from writing it the open finds.
-  if (forWriting && (st.st_mode & 0222) == 0)
-    return Fail(kAccessDenied, operation, name, WithReadOnlyAdvice(r.host + " is read-only."));
+  if (access != kReadAccess && (st.st_mode & 0222) == 0)
+    return PermissionFail(operation, name, r.host, NotWritable(Readable(r.host), access), true);
   host = r.host;
   return 0;
 }
 
-int OpenFailure(const std::string& operation, const std::string& name, const std::string& host,
-                int err, bool forWriting) {
-  bool permission = err == EACCES || err == EPERM || err == EROFS;
+int OpenFailure(const std::string& operation, const std::string& name, const std::string& host, int err,
+                std::uint8_t access) {
+  if (err != EACCES && err != EPERM && err != EROFS)
+    return Fail(ErrorFromErrno(err, kAccessDenied), operation, name,
+                host + " could not be opened: " + Reason(err) + ".");
+  if (access != kWriteAccess && err != EROFS && !Readable(host))
+    return PermissionFail(operation, name, host, Refusal::Unreadable, access != kReadAccess);
+  if (access == kReadAccess) return PermissionFail(operation, name, host, Refusal::Other, false, Reason(err));
   struct stat st;
-  std::string detail = permission && ::stat(host.c_str(), &st) == 0 && IsReadOnly(st, host)
-                           ? host + " is read-only."
-                           : host + " could not be opened: " + Reason(err) + ".";
-  if (permission && forWriting) detail = WithReadOnlyAdvice(detail);
-  return Fail(ErrorFromErrno(err, kAccessDenied), operation, name, detail);
-}
-
-// Writes all of data at offset; the bytes written.
-std::size_t WriteAt(int fd, const char* data, std::size_t size, off_t offset, int& err) {
-  std::size_t done = 0;
-  err = 0;
-  while (done < size) {
-    ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
+  if (::stat(host.c_str(), &st) == 0 && IsReadOnly(st, host))
+    return PermissionFail(operation, name, host, NotWritable(Readable(host), access), true);
+  return PermissionFail(operation, name, host, Refusal::Other, true, Reason(err));
 }
 
 }  // namespace
@@ -113,11 +108,59 @@ std::optional<std::size_t> ReadHostFile(OpenFile& f, char* data, std::size_t siz
   return static_cast<std::size_t>(n);
 }
 
-std::size_t WriteHostFile(OpenFile& f, const char* data, std::size_t size, std::uint64_t offset, std::string& reason) {
-  int err = 0;
-  std::size_t done = WriteAt(Fd(f), data, size, static_cast<off_t>(offset), err);
-  if (done < size) reason = Reason(err ? err : ENOSPC);
+std::optional<std::size_t> ReadHostAt(OpenFile& f, char* data, std::size_t size, std::uint64_t offset,
+                                      std::string& reason) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pread(Fd(f), data + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      reason = Reason(errno);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
   return done;
+}
+
+HostWrite WriteHostFile(OpenFile& f, const char* data, std::size_t size, std::uint64_t offset) {
+  HostWrite w;
+  while (w.done < size) {
+    ssize_t n = ::pwrite(Fd(f), data + w.done, size - w.done, static_cast<off_t>(offset + w.done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      w.code = kWriteError;
+      w.reason = Reason(n < 0 ? errno : ENOSPC);
+      break;
+    }
+    w.done += static_cast<std::size_t>(n);
+  }
+  return w;
+}
+
+// fallocate claims the blocks of any hole in the range, or fails having
+// changed nothing. FALLOC_FL_KEEP_SIZE, because a range past the end would
+// otherwise grow the file before a byte of it is written. Only a full disk
+// or quota refuses the write: any other failure (a file system without
+// fallocate answers EOPNOTSUPP) leaves it to the way every host can take.
+// Copy-on-write file systems (btrfs, reflinked XFS, ZFS) may still need new
+// room to overwrite blocks that are already there.
+Room ReserveHostRange(OpenFile& f, std::uint64_t offset, std::size_t size, std::string& reason) {
+#ifdef __linux__
+  int rc;
+  do {
+    rc = ::fallocate(Fd(f), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(size));
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0) return Room::Reserved;
+  const int err = errno;
+  if (err != ENOSPC && err != EDQUOT && err != EFBIG) return Room::Unknown;
+  reason = Reason(err);
+  return Room::Refused;
+#else
+  (void)f, (void)offset, (void)size, (void)reason;
+  return Room::Unknown;
+#endif
 }
 
 // A write that would pass the process's file-size limit stops at the limit
@@ -149,11 +192,11 @@ int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t reco
     return Fail(kInvalidAccessCode, "open", name, "The open mode asks for no known access.");
   if (recordSize == 0) return Fail(kAccessDenied, "open", name, "A record size of 0.");
   std::string host;
-  if (int err = ExistingFile("open", name, access != kReadAccess, host)) return err;
+  if (int err = ExistingFile("open", name, access, host)) return err;
 
   int flags = (access == kReadAccess ? O_RDONLY : access == kWriteAccess ? O_WRONLY : O_RDWR);
   int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return OpenFailure("open", name, host, errno, access != kReadAccess);
+  if (fd < 0) return OpenFailure("open", name, host, errno, access);
 
   bool locked = false;
   if (sharing == 1) {
@@ -181,19 +224,11 @@ int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t reco
 int ReadRecord(RecordFile& file, std::uint8_t* record) {
   OpenFile* f = RecordForReading(file);
   if (!f) return LastFileResult();
-  off_t offset = static_cast<off_t>(f->position * f->recordSize);
-  std::size_t done = 0;
-  while (done < f->recordSize) {
-    ssize_t n = ::pread(Fd(*f), record + done, f->recordSize - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      return RecordFail(kReadError, "read", *f, "could not be read: " + Reason(err) + ".");
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  if (done < f->recordSize)
+  std::string reason;
+  std::optional<std::size_t> done =
+      ReadHostAt(*f, reinterpret_cast<char*>(record), f->recordSize, f->position * f->recordSize, reason);
+  if (!done) return RecordFail(kReadError, "read", *f, "could not be read: " + reason + ".");
+  if (*done < f->recordSize)
     return RecordFail(kReadError, "read", *f, "is not wholly in the file.");
   ++f->position;
   return Done();
@@ -203,46 +238,13 @@ int ReadRecords(RecordFile& file, std::uint8_t* records, std::uint32_t most, std
   read = 0;
   OpenFile* f = RecordForReading(file);
   if (!f) return LastFileResult();
-  const std::size_t size = std::size_t{most} * f->recordSize;
-  const off_t offset = static_cast<off_t>(f->position * f->recordSize);
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::pread(Fd(*f), records + done, size - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      return Fail(kReadError, "read", f->name, f->host + " could not be read: " + Reason(err) + ".");
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  read = static_cast<std::uint32_t>(done / f->recordSize);
+  std::string reason;
+  std::optional<std::size_t> done = ReadHostAt(*f, reinterpret_cast<char*>(records), std::size_t{most} * f->recordSize,
+                                               f->position * f->recordSize, reason);
+  if (!done) return Fail(kReadError, "read", f->name, f->host + " could not be read: " + reason + ".");
+  read = static_cast<std::uint32_t>(*done / f->recordSize);
   f->position += read;
   return Done();
-}
-
-int WriteRecord(RecordFile& file, const std::uint8_t* record) {
-  OpenFile* f = RecordForWriting(file);
-  if (!f) return LastFileResult();
-  if (WriteRefusedBySeam()) return RecordFail(kWriteError, "write", *f, "was refused by the disk.");
-  std::uint64_t offset = f->position * f->recordSize;
-  if (int refused = RefusedPastSizeLimit(*f, offset, f->recordSize)) return refused;
-  std::string reason;
-  std::size_t done = WriteHostFile(*f, reinterpret_cast<const char*>(record), f->recordSize, offset, reason);
-  if (done < f->recordSize) return RecordFail(kWriteError, "write", *f, "could not be written: " + reason + ".");
-  ++f->position;
-  return Done();
-}
-
-int OverwriteRecord(RecordFile& file, const std::uint8_t* record) {
-  OpenFile* f = OpenRecord(file, "write");
-  if (!f) return LastFileResult();
-  std::string reason;
-  std::optional<std::uint64_t> size = HostFileSize(*f, reason);
-  if (!size) return RecordFail(kWriteError, "write", *f, "could not be written, the file not measured: " + reason + ".");
-  if ((f->position + 1) * f->recordSize > *size)
-    return RecordFail(kReadError, "write", *f, "is not wholly in the file, which is not extended.");
-  return WriteRecord(file, record);
 }
 
 // ---- Text files --------------------------------------------------------------
@@ -250,9 +252,9 @@ int OverwriteRecord(RecordFile& file, const std::uint8_t* record) {
 int OpenTextForReading(TextFile& file, const std::string& name) {
   CloseIfOpen(file.handle, name);
   std::string host;
-  if (int err = ExistingFile("open", name, false, host)) return err;
+  if (int err = ExistingFile("open", name, kReadAccess, host)) return err;
   int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return OpenFailure("open", name, host, errno, false);
+  if (fd < 0) return OpenFailure("open", name, host, errno, kReadAccess);
   return RegisterTextFile(file, fd, FileKind::TextReading, name, host);
 }
 
@@ -267,19 +269,19 @@ int CreateTextFile(TextFile& file, const std::string& name) {
     if (S_ISDIR(st.st_mode))
       return Fail(kAccessDenied, "create", name, r.host + " is a directory, not a file.");
     if (IsReadOnly(st, r.host))
-      return Fail(kAccessDenied, "create", name, WithReadOnlyAdvice(r.host + " is read-only."));
+      return PermissionFail("create", name, r.host, NotWritable(Readable(r.host), kWriteAccess), true);
   }
   int fd = ::open(r.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return OpenFailure("create", name, r.host, errno, true);
+  if (fd < 0) return OpenFailure("create", name, r.host, errno, kWriteAccess);
   return RegisterTextFile(file, fd, FileKind::TextWriting, name, r.host);
 }
 
 int OpenTextForAppending(TextFile& file, const std::string& name) {
   CloseIfOpen(file.handle, name);
   std::string host;
-  if (int err = ExistingFile("append", name, true, host)) return err;
+  if (int err = ExistingFile("append", name, kReadWriteAccess, host)) return err;
   int fd = ::open(host.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return OpenFailure("append", name, host, errno, true);
+  if (fd < 0) return OpenFailure("append", name, host, errno, kReadWriteAccess);
   struct stat st;
   off_t end = ::fstat(fd, &st) == 0 ? st.st_size : ::lseek(fd, 0, SEEK_END);
   // A final Ctrl+Z marks the end; new lines go over it.

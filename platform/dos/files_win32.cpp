@@ -2,6 +2,7 @@
 // DOS open mode asks for; always binary, so CR LF and Ctrl+Z reach the
 // program as bytes. What every host does the same, and the module's state,
 // are in file_table.cpp.
+#include <algorithm>
 #include <optional>
 
 #include "platform/dos.h"
@@ -11,6 +12,8 @@
 #include "platform/pc.h"
 #include "platform/win32/text.h"
 #include "platform/win32/windows_api.h"
+
+#include <winioctl.h>
 
 namespace platform::dos {
 namespace {
@@ -31,8 +34,24 @@ OVERLAPPED At(std::uint64_t offset) {
 
 bool Busy(DWORD err) { return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION; }
 
-// Looks the name up as an existing file; 0 or the error, recorded.
-int ExistingFile(const std::string& operation, const std::string& name, bool forWriting, std::string& host) {
+HANDLE OpenHandle(const std::string& host, DWORD access, DWORD share, DWORD disposition) {
+  return CreateFileW(win32::WideFromCp437(host).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+// Whether the program may open the file for reading, asked by opening it
+// (sharing everything, so that no other program is in the way): its ACL
+// decides. A byte-range lock belongs to its handle, so no lock is lost.
+bool Readable(const std::string& host) {
+  HANDLE h = OpenHandle(host, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_ACCESS_DENIED;
+  ::CloseHandle(h);
+  return true;
+}
+
+// Looks the name up as an existing file to open with the DOS access; 0 or
+// the error, recorded.
+int ExistingFile(const std::string& operation, const std::string& name, std::uint8_t access, std::string& host) {
   WinResolution r = ResolveWin32(name);
   if (r.error) return Fail(r.error, operation, name, r.reason);
   if (r.wildcard || r.last.empty())
@@ -42,22 +61,24 @@ int ExistingFile(const std::string& operation, const std::string& name, bool for
     return Fail(kAccessDenied, operation, name, r.host + " is a directory, not a file.");
   if (r.attributes & FILE_ATTRIBUTE_DEVICE)
     return Fail(kAccessDenied, operation, name, r.host + " is not a regular file.");
-  if (forWriting && (r.attributes & FILE_ATTRIBUTE_READONLY))
-    return Fail(kAccessDenied, operation, name, WithReadOnlyAdvice(r.host + " is read-only."));
+  if (access != kReadAccess && (r.attributes & FILE_ATTRIBUTE_READONLY))
+    return PermissionFail(operation, name, r.host, NotWritable(Readable(r.host), access), true);
   host = r.host;
   return 0;
 }
 
-int OpenFailure(const std::string& operation, const std::string& name, const std::string& host, DWORD err) {
-  if (err == ERROR_WRITE_PROTECT)
-    return Fail(kAccessDenied, operation, name, WithReadOnlyAdvice(host + " is on a read-only medium."));
+int OpenFailure(const std::string& operation, const std::string& name, const std::string& host, DWORD err,
+                std::uint8_t access) {
+  const bool forWriting = access != kReadAccess;
+  if (err == ERROR_WRITE_PROTECT && forWriting)
+    return PermissionFail(operation, name, host, Refusal::ReadOnlyMedium, true);
+  if (err == ERROR_ACCESS_DENIED) {
+    const bool unreadable = access != kWriteAccess && !Readable(host);
+    return PermissionFail(operation, name, host, unreadable ? Refusal::Unreadable : Refusal::Other, forWriting,
+                          Reason(err));
+  }
   return Fail(ErrorFromWin32(err, kAccessDenied), operation, name,
               host + " could not be opened: " + Reason(err) + ".");
-}
-
-HANDLE OpenHandle(const std::string& host, DWORD access, DWORD share, DWORD disposition) {
-  return CreateFileW(win32::WideFromCp437(host).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
 }
 
 // Writes all of data at offset; the bytes written.
@@ -140,11 +161,55 @@ std::optional<std::size_t> ReadHostFile(OpenFile& f, char* data, std::size_t siz
   return n;
 }
 
-std::size_t WriteHostFile(OpenFile& f, const char* data, std::size_t size, std::uint64_t offset, std::string& reason) {
+std::optional<std::size_t> ReadHostAt(OpenFile& f, char* data, std::size_t size, std::uint64_t offset,
+                                      std::string& reason) {
   DWORD err = 0;
-  std::size_t done = WriteAt(H(f), data, size, offset, err);
-  if (done < size) reason = Reason(err ? err : ERROR_DISK_FULL);
+  auto done = ReadAt(H(f), data, size, offset, err);
+  if (!done) reason = Reason(err);
   return done;
+}
+
+HostWrite WriteHostFile(OpenFile& f, const char* data, std::size_t size, std::uint64_t offset) {
+  HostWrite w;
+  DWORD err = 0;
+  w.done = WriteAt(H(f), data, size, offset, err);
+  if (w.done < size) {
+    w.code = err == ERROR_LOCK_VIOLATION ? kAccessDenied : kWriteError;
+    w.reason = Reason(err ? err : ERROR_DISK_FULL);
+  }
+  return w;
+}
+
+// A file that is neither sparse nor compressed holds every cluster up to its
+// end, and growing it claims the clusters before a byte lands: a write
+// cannot run out of room part-way. In a sparse file's hole it could, and no
+// Windows call claims a range without writing it; a compressed file may
+// need more room for the same bytes. Those go the way every host can take
+// (Unknown), unless the file system lists the range as allocated. ReFS
+// with integrity streams writes anew at every write, beyond what any check
+// here can see.
+Room ReserveHostRange(OpenFile& f, std::uint64_t offset, std::size_t size, std::string&) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(H(f), &info)) return Room::Unknown;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_COMPRESSED) return Room::Unknown;
+  if (!(info.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE)) return Room::Reserved;
+  const std::uint64_t end = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  if (offset >= end) return Room::Unknown;
+  const std::uint64_t length = std::min<std::uint64_t>(size, end - offset);
+  FILE_ALLOCATED_RANGE_BUFFER query{};
+  query.FileOffset.QuadPart = static_cast<LONGLONG>(offset);
+  query.Length.QuadPart = static_cast<LONGLONG>(length);
+  FILE_ALLOCATED_RANGE_BUFFER ranges[4];
+  DWORD bytes = 0;
+  if (!DeviceIoControl(H(f), FSCTL_QUERY_ALLOCATED_RANGES, &query, sizeof query, ranges, sizeof ranges, &bytes,
+                       nullptr))
+    return Room::Unknown;
+  for (DWORD i = 0; i < bytes / sizeof ranges[0]; ++i) {
+    const auto from = static_cast<std::uint64_t>(ranges[i].FileOffset.QuadPart);
+    if (from <= offset && from + static_cast<std::uint64_t>(ranges[i].Length.QuadPart) >= offset + length)
+      return Room::Reserved;
+  }
+  return Room::Unknown;
 }
 
 // Windows sets no limit on the size of a process's files.
@@ -164,9 +229,10 @@ int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t reco
   if (!rule) return Fail(kInvalidAccessCode, "open", name, "The open mode asks for no known access.");
   if (recordSize == 0) return Fail(kAccessDenied, "open", name, "A record size of 0.");
   std::string host;
-  if (int err = ExistingFile("open", name, rule->write, host)) return err;
+  const std::uint8_t access = OpenMode() & 0x07;
+  if (int err = ExistingFile("open", name, access, host)) return err;
 
-  DWORD access = (rule->read ? GENERIC_READ : 0) | (rule->write ? GENERIC_WRITE : 0);
+  const DWORD rights = (rule->read ? GENERIC_READ : 0) | (rule->write ? GENERIC_WRITE : 0);
   HANDLE h = INVALID_HANDLE_VALUE;
   bool locked = false;
   // Another program holding the file denies either the open (its share mode)
@@ -174,7 +240,7 @@ int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t reco
   // does for sharing conflicts.
   for (std::uint32_t waited = 0;; waited += kLockRetryMs) {
     DWORD err = 0;
-    h = OpenHandle(host, access, rule->shareMode, OPEN_EXISTING);
+    h = OpenHandle(host, rights, rule->shareMode, OPEN_EXISTING);
     if (h == INVALID_HANDLE_VALUE) {
       err = GetLastError();
     } else if (rule->lock != ShareRule::Lock::None) {
@@ -194,9 +260,9 @@ int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t reco
       continue;
     }
     if (Busy(err)) return Fail(kAccessDenied, "open", name, host + " is held open by another program.");
-    return OpenFailure("open", name, host, err);
+    return OpenFailure("open", name, host, err, access);
   }
-  return RegisterRecordFile(file, Native(h), name, host, OpenMode() & 0x07, recordSize, locked);
+  return RegisterRecordFile(file, Native(h), name, host, access, recordSize, locked);
 }
 
 int ReadRecord(RecordFile& file, std::uint8_t* record) {
@@ -231,41 +297,14 @@ int ReadRecords(RecordFile& file, std::uint8_t* records, std::uint32_t most, std
   return Done();
 }
 
-int WriteRecord(RecordFile& file, const std::uint8_t* record) {
-  OpenFile* f = RecordForWriting(file);
-  if (!f) return LastFileResult();
-  if (WriteRefusedBySeam()) return RecordFail(kWriteError, "write", *f, "was refused by the disk.");
-  DWORD err = 0;
-  std::size_t done =
-      WriteAt(H(*f), reinterpret_cast<const char*>(record), f->recordSize, f->position * f->recordSize, err);
-  if (done < f->recordSize) {
-    if (err == ERROR_LOCK_VIOLATION)
-      return Fail(kAccessDenied, "write", f->name, "Another program has locked part of " + f->host + ".");
-    return RecordFail(kWriteError, "write", *f, "could not be written: " + Reason(err ? err : ERROR_DISK_FULL) + ".");
-  }
-  ++f->position;
-  return Done();
-}
-
-int OverwriteRecord(RecordFile& file, const std::uint8_t* record) {
-  OpenFile* f = OpenRecord(file, "write");
-  if (!f) return LastFileResult();
-  std::string reason;
-  auto size = HostFileSize(*f, reason);
-  if (!size) return Fail(kWriteError, "write", f->name, f->host + " could not be measured: " + reason + ".");
-  if ((f->position + 1) * f->recordSize > *size)
-    return RecordFail(kReadError, "write", *f, "is not wholly in the file, which is not extended.");
-  return WriteRecord(file, record);
-}
-
 // ---- Text files --------------------------------------------------------------
 
 int OpenTextForReading(TextFile& file, const std::string& name) {
   CloseIfOpen(file.handle, name);
   std::string host;
-  if (int err = ExistingFile("open", name, false, host)) return err;
+  if (int err = ExistingFile("open", name, kReadAccess, host)) return err;
   HANDLE h = OpenHandle(host, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return OpenFailure("open", name, host, GetLastError());
+  if (h == INVALID_HANDLE_VALUE) return OpenFailure("open", name, host, GetLastError(), kReadAccess);
   return RegisterTextFile(file, Native(h), FileKind::TextReading, name, host);
 }
 
@@ -278,19 +317,20 @@ int CreateTextFile(TextFile& file, const std::string& name) {
   if (r.exists) {
     if (r.attributes & FILE_ATTRIBUTE_DIRECTORY)
       return Fail(kAccessDenied, "create", name, r.host + " is a directory, not a file.");
-    if (r.attributes & FILE_ATTRIBUTE_READONLY) return Fail(kAccessDenied, "create", name, r.host + " is read-only.");
+    if (r.attributes & FILE_ATTRIBUTE_READONLY)
+      return PermissionFail("create", name, r.host, NotWritable(Readable(r.host), kWriteAccess), true);
   }
   HANDLE h = OpenHandle(r.host, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS);
-  if (h == INVALID_HANDLE_VALUE) return OpenFailure("create", name, r.host, GetLastError());
+  if (h == INVALID_HANDLE_VALUE) return OpenFailure("create", name, r.host, GetLastError(), kWriteAccess);
   return RegisterTextFile(file, Native(h), FileKind::TextWriting, name, r.host);
 }
 
 int OpenTextForAppending(TextFile& file, const std::string& name) {
   CloseIfOpen(file.handle, name);
   std::string host;
-  if (int err = ExistingFile("append", name, true, host)) return err;
+  if (int err = ExistingFile("append", name, kReadWriteAccess, host)) return err;
   HANDLE h = OpenHandle(host, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return OpenFailure("append", name, host, GetLastError());
+  if (h == INVALID_HANDLE_VALUE) return OpenFailure("append", name, host, GetLastError(), kReadWriteAccess);
   std::uint64_t end = SizeOf(h).value_or(0);
   // A final Ctrl+Z marks the end; new lines go over it.
   char last = 0;

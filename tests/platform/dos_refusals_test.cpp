@@ -1,11 +1,13 @@
 // What the file layer refuses rather than do half or elsewhere: a write
 // that would cross the file-size limit, a name that the host would cut at a
-// NUL byte, and the advice added when permissions keep a file from being
-// written.
+// NUL byte, and the words when permissions keep a file closed: the advice
+// only for a file that can be read but not written.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <functional>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
+#include "tests/support/child.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -259,6 +262,85 @@ TEST_F(ReadOnlyAdvice, IsAddedOnlyWhenPermissionsKeepAFileFromBeingWritten) {
   dos::SetReadOnlyAdvice(advice);
   dos::InitDosServices();
   EXPECT_EQ(DetailAfter(openRecords(kExclusive, "RO.DAT")), dir_.HostPath("ro.dat") + " is read-only.");
+}
+
+TEST_F(ReadOnlyAdvice, AFileThatCannotBeReadIsSaidSoAndOnlyOneThatCanIsCalledReadOnly) {
+  const std::string advice = "Try the viewer.";
+  dir_.WriteFile("none.dat", std::string(8, 'n'));
+  dir_.WriteFile("wo.dat", std::string(8, 'w'));
+  ::chmod(dir_.HostPath("none.dat").c_str(), 0);
+  ::chmod(dir_.HostPath("wo.dat").c_str(), 0222);
+  ::chmod(dir_.HostPath("ro.dat").c_str(), 0444);
+  auto record = [](std::uint8_t mode, const char* name) {
+    return [=] {
+      dos::SetOpenMode(mode);
+      dos::RecordFile f;
+      return dos::OpenRecordFile(f, name, 4);
+    };
+  };
+  auto text = [](int (*open)(dos::TextFile&, const std::string&), const char* name) {
+    return [=] {
+      dos::TextFile f;
+      return open(f, name);
+    };
+  };
+  const std::string none = dir_.HostPath("none.dat"), wo = dir_.HostPath("wo.dat"), ro = dir_.HostPath("ro.dat");
+  struct Case {
+    const char* what;
+    std::function<int()> open;
+    std::string detail;  // empty: it opens
+  } cases[] = {
+      {"no permission at all, to read and write", record(kExclusive, "NONE.DAT"),
+       none + " cannot be read: permission denied."},
+      {"no permission at all, to read", record(dos::kReadAccess | dos::kDenyAll, "NONE.DAT"),
+       none + " cannot be read: permission denied."},
+      {"no permission at all, to write only", record(dos::kWriteAccess | dos::kDenyAll, "NONE.DAT"),
+       none + " cannot be written: permission denied."},
+      {"no permission at all, a text to read", text(dos::OpenTextForReading, "NONE.DAT"),
+       none + " cannot be read: permission denied."},
+      {"no permission at all, a text to append to", text(dos::OpenTextForAppending, "NONE.DAT"),
+       none + " cannot be read: permission denied."},
+      {"no permission at all, a text made anew", text(dos::CreateTextFile, "NONE.DAT"),
+       none + " cannot be written: permission denied."},
+      {"write permission only, to read and write", record(kExclusive, "WO.DAT"),
+       wo + " cannot be read: permission denied."},
+      {"write permission only, to read", record(dos::kReadAccess | dos::kDenyAll, "WO.DAT"),
+       wo + " cannot be read: permission denied."},
+      {"write permission only, to write", record(dos::kWriteAccess | dos::kDenyAll, "WO.DAT"), ""},
+      {"read permission only, to read and write", record(kExclusive, "RO.DAT"), ro + " is read-only. " + advice},
+      {"read permission only, a text to append to", text(dos::OpenTextForAppending, "RO.DAT"),
+       ro + " is read-only. " + advice},
+      {"read permission only, to read", record(dos::kReadAccess | dos::kDenyAll, "RO.DAT"), ""},
+  };
+  // The superuser reads and writes every file: the opens are made as
+  // someone who may not.
+  testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(dir_.Path(), [&] {
+    std::string details;
+    for (const Case& c : cases) {
+      dos::InitDosServices();
+      dos::SetReadOnlyAdvice(advice);
+      if (c.open() == 0) {
+        details += "opened\n";
+        continue;
+      }
+      try {
+        dos::CheckLastFileOperation();
+      } catch (const platform::ProgramEnded& ended) {
+        const std::string& report = platform::LastRunTimeErrorReport();
+        details += std::to_string(ended.code) + " " + report.substr(report.find('\n') + 1);
+      }
+    }
+    return details;
+  });
+  if (!run.skipped.empty()) GTEST_SKIP() << "no unprivileged user to open the files as: " << run.skipped;
+  ASSERT_TRUE(run.result) << "the unprivileged child did not finish";
+  std::istringstream got(*run.result);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string line;
+    std::getline(got, line);
+    EXPECT_EQ(line, c.detail.empty() ? "opened" : "5 " + c.detail);
+  }
 }
 
 }  // namespace

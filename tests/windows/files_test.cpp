@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "platform/dos.h"
@@ -202,6 +203,49 @@ TEST_F(WinFiles, TheSeamRefusesTheChosenWriteAndTheFileStaysAsItWas) {
   EXPECT_EQ(dos::WriteRecord(file, reinterpret_cast<const std::uint8_t*>(z.data())), dos::kWriteError);
   ASSERT_EQ(dos::CloseRecordFile(file), 0);
   EXPECT_EQ(dir.Read("OMBPLAY.DAT"), Record('a'));
+}
+
+TEST_F(WinFiles, WhereNoRoomCanBeSetAsideTheRecordIsStillWrittenWholeAtItsPlace) {
+  dir.Write("OMBPLAY.DAT", Record('a') + Record('b') + Record('c'));
+  dos::SkipSpaceReservation();
+  dos::RecordFile file;
+  ASSERT_EQ(Open(file, "OMBPLAY.DAT"), 0);
+  const std::string z = Record('z');
+  ASSERT_EQ(dos::SeekRecord(file, 1), 0);
+  EXPECT_EQ(dos::OverwriteRecord(file, reinterpret_cast<const std::uint8_t*>(z.data())), 0);
+  ASSERT_EQ(dos::CloseRecordFile(file), 0);
+  EXPECT_EQ(dir.Read("OMBPLAY.DAT"), Record('a') + z + Record('c'));
+}
+
+TEST_F(WinFiles, AReadOnlyFileGetsTheReadOnlyAdviceForEveryOpenThatWouldWriteIt) {
+  dir.Write("RO.DAT", std::string(86, 'r'));
+  SetFileAttributesA((dir.Path() + "RO.DAT").c_str(), FILE_ATTRIBUTE_READONLY);
+  const std::string advice = "Try the viewer.";
+  const std::function<int()> opens[] = {
+      [this] {
+        dos::RecordFile f;
+        return Open(f, "RO.DAT");
+      },
+      [] {
+        dos::TextFile f;
+        return dos::OpenTextForAppending(f, "RO.DAT");
+      },
+      [] {
+        dos::TextFile f;
+        return dos::CreateTextFile(f, "RO.DAT");
+      },
+  };
+  for (const auto& open : opens) {
+    dos::SetReadOnlyAdvice(advice);
+    EXPECT_EQ(open(), dos::kAccessDenied);
+    try {
+      dos::CheckLastFileOperation();
+    } catch (const platform::ProgramEnded&) {
+    }
+    const std::string& report = platform::LastRunTimeErrorReport();
+    EXPECT_EQ(report.substr(report.find('\n') + 1), dir.Path() + "RO.DAT is read-only. " + advice + "\n");
+  }
+  EXPECT_EQ(dir.Read("RO.DAT"), std::string(86, 'r'));
 }
 
 TEST_F(WinFiles, TheCheckEndsTheProgramWithAReportNamingTheFullPath) {

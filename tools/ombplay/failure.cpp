@@ -13,7 +13,11 @@ std::string LastFileFailure() {
     std::size_t lineEnd = report.find('\n');
     std::string detail = lineEnd == std::string::npos ? std::string() : report.substr(lineEnd + 1);
     while (!detail.empty() && detail.back() == '\n') detail.pop_back();
-    return detail.empty() ? report.substr(0, lineEnd) : detail;
+    if (detail.empty()) detail = report.substr(0, lineEnd);
+    // The report's sentence ends with a full stop; a message goes on after
+    // it ("; 3 records reset before it") or ends without one.
+    if (!detail.empty() && detail.back() == '.') detail.pop_back();
+    return detail;
   }
   return "";
 }

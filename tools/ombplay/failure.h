@@ -1,5 +1,6 @@
 // The file services' plain-words account of their last failure, for a
-// message instead of the editor's run-time error report.
+// message instead of the editor's run-time error report: without the
+// report's final full stop, as ombplay's messages end.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "tools/ombplay/backup.h"
 #include "tools/ombplay/csv_import.h"
+#include "tools/ombplay/reader.h"
 #include "tools/ombplay/record_write.h"
 #include "tools/ombplay/text.h"
 #include "tools/ombplay/values.h"
@@ -108,6 +109,12 @@ int SetCommand(const std::vector<std::string>& arguments, Output& output, Enviro
     return kExitUsage;
   }
 
+  // A file of more records than a player database holds is refused, as
+  // dump and import refuse it, before any visit that could write.
+  std::uint32_t records = 0;
+  std::string message;
+  if (int err = CountRecords(name, records, message)) return FileError(output, "write", name, err, message);
+
   RecordVisit visit = ChangeStoredRecord(name, record - 1, [&](editor::PlayerRecord& r) { ApplyEdits(edits, r); });
   if (visit.error) return FileError(output, "write", name, visit.error, visit.message);
   if (visit.pastEnd) return PastEnd(output, name, record, visit.records);
@@ -131,6 +138,10 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
   const std::uint32_t first = all ? 1 : RecordArgument(args->operands[1]);
   if (first == 0)
     return UsageError(output, "reset: \"" + args->operands[1] + "\" is neither a record number (from 1) nor all");
+
+  std::uint32_t records = 0;
+  std::string message;
+  if (int err = CountRecords(name, records, message)) return FileError(output, "reset", name, err, message);
 
   ChangeLog log(name, !args->noLog);
   std::size_t changedRecords = 0, changedFields = 0;

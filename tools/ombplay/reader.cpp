@@ -5,26 +5,16 @@
 
 #include "display/utils.h"
 #include "platform/dos.h"
-#include "platform/pc.h"
+#include "tools/ombplay/failure.h"
 
 namespace ombplay {
 namespace {
 
 namespace dos = platform::dos;
 
-// The plain-words half of the file services' report for the last failure.
-std::string LastFailure() {
-  try {
-    dos::CheckLastFileOperation();
-  } catch (const platform::ProgramEnded&) {
-    std::string report = platform::LastRunTimeErrorReport();
-    std::size_t lineEnd = report.find('\n');
-    std::string detail = lineEnd == std::string::npos ? std::string() : report.substr(lineEnd + 1);
-    while (!detail.empty() && detail.back() == '\n') detail.pop_back();
-    std::string first = report.substr(0, lineEnd);
-    return detail.empty() ? first : detail;
-  }
-  return "";
+std::string TooManyRecords(const std::string& hostPath, std::uint32_t count) {
+  return hostPath + " holds " + std::to_string(count) + " records, more than the " + std::to_string(kMaxRecords) +
+         " of a player database";
 }
 
 struct Range {
@@ -66,11 +56,11 @@ int ReadDatabase(const std::string& name, Database& database, std::string& messa
   dos::SetOpenMode(dos::kReadAccess | dos::kDenyAll);
   dos::RecordFile file;
   if (int err = dos::OpenRecordFile(file, name, editor::kRecordSize)) {
-    message = LastFailure();
+    message = LastFileFailure();
     return err;
   }
   auto fail = [&](int err) {
-    message = LastFailure();
+    message = LastFileFailure();
     dos::CloseRecordFile(file);
     database = Database{};
     return err;
@@ -80,8 +70,7 @@ int ReadDatabase(const std::string& name, Database& database, std::string& messa
   database.hostPath = dos::HostPath(name).value_or(name);
   if (count > kMaxRecords) {
     dos::CloseRecordFile(file);
-    message = database.hostPath + " holds " + std::to_string(count) + " records, more than the " +
-              std::to_string(kMaxRecords) + " of a player database.";
+    message = TooManyRecords(database.hostPath, count);
     database = Database{};
     return dos::kReadError;
   }
@@ -117,6 +106,25 @@ int ReadDatabase(const std::string& name, Database& database, std::string& messa
     r.notes = RecordNotes(r.bytes, r.player);
   }
   return 0;
+}
+
+int CountRecords(const std::string& name, std::uint32_t& count, std::string& message) {
+  count = 0;
+  dos::SetOpenMode(dos::kReadAccess | dos::kDenyAll);
+  dos::RecordFile file;
+  int err = dos::OpenRecordFile(file, name, editor::kRecordSize);
+  if (err == 0) err = dos::RecordFileSize(file, count);
+  if (err != 0) {
+    message = LastFileFailure();  // closes the file too
+    return err;
+  }
+  if (int closed = dos::CloseRecordFile(file)) {
+    message = LastFileFailure();
+    return closed;
+  }
+  if (count <= kMaxRecords) return 0;
+  message = TooManyRecords(dos::HostPath(name).value_or(name), count);
+  return dos::kReadError;
 }
 
 }  // namespace ombplay

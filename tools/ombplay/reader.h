@@ -37,4 +37,11 @@ std::vector<std::string> RecordNotes(const editor::RecordBytes& bytes, const edi
 // in plain words.
 int ReadDatabase(const std::string& name, Database& database, std::string& message);
 
+// How many whole records the file holds, measured as ReadDatabase measures
+// it, for the commands that change records one visit at a time and must
+// refuse a file that is no player database before any visit. 0, or the DOS
+// error number with a message in plain words (100 for too many records, in
+// ReadDatabase's words).
+int CountRecords(const std::string& name, std::uint32_t& count, std::string& message);
+
 }  // namespace ombplay
