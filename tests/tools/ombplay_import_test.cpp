@@ -450,10 +450,10 @@ TEST_F(Import, ACsvThatCannotBeReadIsToldWithItsDosError) {
     std::string err;
   };
   const std::vector<Case> cases = {
-      {"NONE.CSV", "ombplay: cannot read NONE.CSV (DOS error 2): There is no file " + dir_.Path() + "/NONE.CSV.\n"},
+      {"NONE.CSV", "ombplay: cannot read NONE.CSV (DOS error 2): There is no file " + dir_.Path() + "/NONE.CSV\n"},
       {"NODIR/IN.CSV",
-       "ombplay: cannot read NODIR/IN.CSV (DOS error 3): The directory " + dir_.Path() + "/NODIR does not exist.\n"},
-      {"ADIR", "ombplay: cannot read ADIR (DOS error 5): " + dir_.Path() + "/ADIR is a directory, not a file.\n"},
+       "ombplay: cannot read NODIR/IN.CSV (DOS error 3): The directory " + dir_.Path() + "/NODIR does not exist\n"},
+      {"ADIR", "ombplay: cannot read ADIR (DOS error 5): " + dir_.Path() + "/ADIR is a directory, not a file\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run({"import", "OMBPLAY.DAT", c.csv}), ombplay::kExitFile) << c.csv;
