@@ -23,7 +23,6 @@ namespace dos = platform::dos;
 using dos::NewFileStep;
 using ombplaytest::OmbplayTest;
 
-// 600 records in three runs (256, 256, 88) and the bytes after them.
 std::string DatabaseOf(std::size_t records, std::size_t trailing) {
   std::string bytes;
   bytes.reserve(records * editor::kRecordSize + trailing);
@@ -35,7 +34,13 @@ std::string DatabaseOf(std::size_t records, std::size_t trailing) {
   return bytes + std::string(trailing, '\x7f');
 }
 
-const std::string kDatabase = DatabaseOf(600, 40);
+// Records read a run at a time, written a piece at a time.
+constexpr std::uint64_t kRun = ombplay::kBackupBatch * editor::kRecordSize;
+constexpr std::uint64_t kPiece = ombplay::kBackupWriteRuns * kRun;
+
+// 30,000 records (118 runs, written in three pieces) and the bytes after
+// them.
+const std::string kDatabase = DatabaseOf(30'000, 40);
 
 // What a backup leaves under a name in the directory: the entries of
 // temporaries, by the process that made them.
@@ -84,10 +89,10 @@ TEST_F(WholeBackup, KilledAnywhereLeavesNoCopyOrAWholeOneAndTheNextRunClearsUp) 
     bool whole;           // the copy has its name already
     std::uint64_t left;  // otherwise, the temporary's size
   };
-  const std::uint64_t run = ombplay::kBackupBatch * editor::kRecordSize;
+  ASSERT_GT(total, 2 * kPiece);
   const Kill kills[] = {
       {"at its first write", NewFileStep::Write, false, false, 0},
-      {"at its last write", NewFileStep::Write, true, false, 2 * run},
+      {"at its last write", NewFileStep::Write, true, false, 2 * kPiece},
       {"before the copy is given its name", NewFileStep::Place, false, false, total},
       {"once it has its name, before the directory is flushed", NewFileStep::Placed, false, true, 0},
   };
@@ -206,22 +211,27 @@ TEST_F(WholeBackup, AnyRegularFileIsCopiedWholeWhateverItsSize) {
 
 // Changed between two visits, the copy ends as the file did at the last
 // visit: the records copied before it still as they were, a shortened file
-// cut back to its last whole record first.
+// cut back to its last whole record first, also where that part of the
+// copy is written already.
 TEST_F(WholeBackup, AFileChangedBetweenVisitsIsCopiedAsItEnds) {
   struct Case {
     const char* what;
+    std::size_t visit;  // after which it changes
     std::string then;
   };
+  const std::size_t written = ombplay::kBackupWriteRuns + 1;
   const Case cases[] = {
-      {"shortened below what was copied", DatabaseOf(100, 5)},
-      {"shortened, not below it", DatabaseOf(300, 7)},
-      {"grown", DatabaseOf(900, 0)},
+      {"shortened below what was read", 1, DatabaseOf(100, 5)},
+      {"shortened, not below it", 1, DatabaseOf(300, 7)},
+      {"shortened below what was written", written, DatabaseOf(100, 5)},
+      {"shortened within what was read since", written, DatabaseOf(written * ombplay::kBackupBatch - 10, 3)},
+      {"grown", 1, DatabaseOf(40'000, 0)},
   };
   for (const Case& c : cases) {
     dir_.WriteFile("OMBPLAY.DAT", kDatabase);
-    int visits = 0;
+    std::size_t visits = 0;
     dos::AfterEveryRecordClose([&] {
-      if (++visits == 1) dir_.WriteFile("OMBPLAY.DAT", c.then);
+      if (++visits == c.visit) dir_.WriteFile("OMBPLAY.DAT", c.then);
     });
     const std::string copy = std::string("backup/") + std::to_string(&c - cases) + ".DAT";
     ASSERT_EQ(Run({"backup", "OMBPLAY.DAT", copy}), ombplay::kExitOk) << c.what << Err();

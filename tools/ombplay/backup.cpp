@@ -21,6 +21,7 @@ constexpr std::uint32_t kRunBytes = kBackupBatch * kRecordBytes;
 // record come in the same visit as the records before them; the file
 // services count them up to this, which stands for this many or more.
 constexpr std::uint32_t kMostBytes = 0xFFFFFFFFu;
+constexpr std::size_t kWriteBytes = std::size_t{kBackupWriteRuns} * kRunBytes;
 
 int Failed(BackupResult& result, int error) {
   result.error = error;
@@ -61,6 +62,30 @@ int Visit(const std::string& name, std::uint64_t copied, std::vector<std::uint8_
   return 0;
 }
 
+// The copy: what is written, and what has been read since, written a
+// piece of about 1 MiB at a time rather than after every visit.
+struct Copy {
+  dos::NewFile file;
+  std::string pending;
+  std::uint64_t Size() const { return file.size + pending.size(); }
+};
+
+// Back to an earlier size.
+int CutBack(Copy& copy, std::uint64_t size) {
+  if (size >= copy.file.size) {
+    copy.pending.resize(static_cast<std::size_t>(size - copy.file.size));
+    return 0;
+  }
+  copy.pending.clear();
+  return dos::CutNewFile(copy.file, size);
+}
+
+int WritePending(Copy& copy) {
+  const int err = dos::AppendNewFile(copy.file, copy.pending.data(), copy.pending.size());
+  copy.pending.clear();
+  return err;
+}
+
 // The destination as cp takes it: an existing directory, or a name ending
 // in a separator, gets the database's own name in it.
 std::string Destination(const std::string& name, const std::string& destination) {
@@ -86,29 +111,29 @@ BackupResult BackupDatabase(const std::string& name, const std::string& destinat
   result.destinationPath = dos::HostPath(target).value_or(target);
   // Made first: a copy that cannot be made is refused before the database
   // is read.
-  dos::NewFile copy;
-  if (int err = dos::CreateNewFile(copy, target)) {
+  Copy copy;
+  if (int err = dos::CreateNewFile(copy.file, target)) {
     Failed(result, err);
     return result;
   }
-  result.destinationPath = copy.host;
+  result.destinationPath = copy.file.host;
   dos::ResolvedOnce resolved;
   std::vector<std::uint8_t> buffer(kRunBytes);
+  copy.pending.reserve(kWriteBytes + kRunBytes);
   for (Run run; !run.last;) {
-    if (Visit(name, copy.size, buffer, run, result)) return result;
-    int err = run.from < copy.size ? dos::CutNewFile(copy, run.from) : 0;
-    if (!err && run.bytes > 0) err = dos::AppendNewFile(copy, reinterpret_cast<const char*>(buffer.data()), run.bytes);
+    if (Visit(name, copy.Size(), buffer, run, result)) return result;
+    int err = run.from < copy.Size() ? CutBack(copy, run.from) : 0;
+    copy.pending.append(reinterpret_cast<const char*>(buffer.data()), run.bytes);
+    if (!err && (copy.pending.size() >= kWriteBytes || (run.last && !copy.pending.empty())))
+      err = WritePending(copy);
+    if (!err && run.last) err = dos::PlaceNewFile(copy.file);
     if (err) {
       Failed(result, err);
       return result;
     }
   }
-  if (int err = dos::PlaceNewFile(copy)) {
-    Failed(result, err);
-    return result;
-  }
-  result.records = static_cast<std::uint32_t>(copy.size / kRecordBytes);
-  result.trailingBytes = static_cast<std::uint32_t>(copy.size % kRecordBytes);
+  result.records = static_cast<std::uint32_t>(copy.file.size / kRecordBytes);
+  result.trailingBytes = static_cast<std::uint32_t>(copy.file.size % kRecordBytes);
   return result;
 }
 

@@ -10,6 +10,8 @@ namespace ombplay {
 // Records read per visit under the shared lock, in one read: the add-on
 // waits at most for one run.
 constexpr std::uint32_t kBackupBatch = 256;
+// Runs written to the copy at a time (about 1 MiB).
+constexpr std::uint32_t kBackupWriteRuns = 48;
 
 struct BackupResult {
   int error = 0;  // DOS error number, 0 when the copy is written
