@@ -207,6 +207,14 @@ TEST_F(WholeBackup, AnyRegularFileIsCopiedWholeWhateverItsSize) {
   ASSERT_EQ(Run({"backup", "NOTES.TXT", "backup/"}), ombplay::kExitOk) << Err();
   EXPECT_EQ(dir_.ReadFile("backup/NOTES.TXT"), "suspicious\r\n");
   EXPECT_NE(Out().find("copied 0 records and the 12 bytes after them"), std::string::npos) << Out();
+
+  // Past what the file services count (a file with a hole, taking no
+  // room): refused, rather than copied in part.
+  dir_.WriteFile("HUGE.DAT", "");
+  std::filesystem::resize_file(dir_.HostPath("HUGE.DAT"), std::uint64_t{1} << 32);
+  EXPECT_EQ(Run({"backup", "HUGE.DAT", "backup/"}), ombplay::kExitFile);
+  EXPECT_NE(Err().find("(DOS error 100): the file holds 4 GiB or more"), std::string::npos) << Err();
+  EXPECT_EQ(dir_.List("backup"), (std::vector<std::string>{"BIG.DAT", "NOTES.TXT"}));
 }
 
 // Changed between two visits, the copy ends as the file did at the last
