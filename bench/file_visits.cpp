@@ -10,15 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string_view>
-#include <thread>
 
 #include "editor_session.h"
+#include "lock_taker.h"
 #include "results.h"
 
 namespace bench {
@@ -187,47 +186,6 @@ void SystemCallsPerRecord(benchmark::State& state) {
 }
 BENCHMARK(SystemCallsPerRecord)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The other program: every 10 ms it waits for the whole file's exclusive
-// lock, holds it 1 ms and lets go, noting how long each wait took.
-class LockTaker {
- public:
-  explicit LockTaker(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~LockTaker() {
-    Stop();
-    if (fd_ >= 0) close(fd_);
-  }
-  void Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  const std::vector<double>& WaitsMs() const { return waits_; }
-
- private:
-  void Run() {
-    auto next = Clock::now();
-    while (!stop_) {
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      auto start = Clock::now();
-      if (fcntl(fd_, F_SETLKW, &lock) != 0) return;
-      waits_.push_back(Ms(Clock::now() - start));
-      std::this_thread::sleep_until(Clock::now() + 1ms);
-      lock.l_type = F_UNLCK;
-      fcntl(fd_, F_SETLK, &lock);
-      next += 10ms;
-      std::this_thread::sleep_until(next);
-    }
-  }
-
-  int fd_;
-  std::atomic<bool> stop_{false};
-  std::vector<double> waits_;
-  std::thread thread_;
-};
-
 // Searches one after another, the other program taking the lock all along;
 // a search is over in milliseconds, so it takes many to meet the lock often.
 void SearchUnderContention(benchmark::State& state) {
@@ -243,7 +201,7 @@ void SearchUnderContention(benchmark::State& state) {
       return;
     }
     PtyProgram& program = *session.program;
-    LockTaker taker(session.place.DatabasePath());
+    LockTaker taker(session.place.DatabasePath(), LockVisit{std::chrono::milliseconds(1), false});
     for (; done < kSearches; ++done) {
       if (!OpenSearchPrompt(program)) break;
       auto start = Clock::now();

@@ -11,6 +11,7 @@
 // report, as the DOS run time does after every checked file operation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -156,11 +157,55 @@ int CloseTextFile(TextFile& file);
 // the failure (3, 5, 101) as a result only, as DeleteFile reports.
 int AppendText(const std::string& name, const std::string& text);
 
-// Creates the file, which must not exist yet (80 when any entry of that name
-// does), and writes the bytes, flushed to the disk; 0, or the failure (3, 5,
-// 80, 101) as a result only. A file that could not be written whole is
-// removed again.
-int WriteNewFile(const std::string& name, const std::string& bytes);
+// ---- New files, put in place whole -----------------------------------------
+
+// A file that nobody may ever find half-written (a copy kept in case):
+// written under a temporary name in the directory it goes to, flushed to
+// the disk, given its name only while no entry of that name exists (an
+// existing one is never replaced), and the directory flushed. Whenever the
+// process is killed, the name holds nothing or the whole file.
+//
+// The temporary is ".NAME.ombplay-tmp-PID-XXXXXXXX" (NAME the file's name,
+// cut to 200 bytes; PID the writer's process; XXXXXXXX random hex). What a
+// killed writer left is removed by the next CreateNewFile in that
+// directory: a regular file (never a link) of that pattern whose process
+// is gone and that no process holds open for writing.
+//
+// Each call returns 0, or the failure, recorded as the record and text
+// files' failures are; after a failure the temporary is gone and the name
+// as it was.
+struct NewFile {
+  NewFile() = default;
+  ~NewFile();  // a file not yet in place is removed
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  std::string name;  // as the program gave it
+  std::string host;  // the path it gets
+  std::uint64_t size = 0;
+  // The host's own: the temporary, open for writing, and its directory.
+  std::intptr_t native = -1;
+  std::intptr_t directory = -1;
+  std::string directoryPath;
+  std::string last;       // the name it gets in the directory
+  std::string temporary;  // the temporary's name there
+  bool placed = false;
+};
+
+// 3 when a directory on the way is missing, 5 when the directory cannot be
+// written, 80 when an entry of the name exists (a file, a directory, a
+// link, also one that points nowhere).
+int CreateNewFile(NewFile& file, const std::string& name);
+// At the end of what is written; 101 when the disk cannot take all of it.
+int AppendNewFile(NewFile& file, const char* data, std::size_t size);
+// Back to a size it had before.
+int CutNewFile(NewFile& file, std::uint64_t size);
+// Flushed and given its name: 80 when an entry of the name has appeared
+// meanwhile, 101 when it could not be flushed (also when the directory
+// could not be; the file then has its name).
+int PlaceNewFile(NewFile& file);
+// A file not in place is removed; nothing is told.
+void DiscardNewFile(NewFile& file);
 
 // ---- Results -------------------------------------------------------------------
 
@@ -174,13 +219,22 @@ void CheckLastFileOperation();
 
 // ---- Fault seam for tests ---------------------------------------------------------
 
-// The write that comes after `after` more successful writes (record or
-// text) is refused as a full disk would refuse it.
+// The write that comes after `after` more successful writes (record, text
+// or new file) is refused as a full disk would refuse it.
 void FailNextWrite(unsigned after = 0);
 
 // Record writes go on as on a file system that cannot set disk space aside,
 // until the start-up routine clears it.
 void SkipSpaceReservation();
+
+// Where the writing of a new file stands: before each write (at the offset,
+// of the size given), before it is given its name (offset: its size) and
+// after, before its directory is flushed.
+enum class NewFileStep { Write, Place, Placed };
+
+// The action runs at every step of every new file, until the start-up
+// routine clears it: a test ends the process there.
+void AtEveryNewFileStep(std::function<void(NewFileStep, std::uint64_t offset, std::size_t size)> action);
 
 // The action runs after every close of a record file, until the start-up
 // routine clears it: a test changes the file between two visits with it.

@@ -27,6 +27,7 @@ struct DosState {
   // read-only file system or medium caused.
   std::string readOnlyAdvice;
   std::function<void()> afterRecordClose;
+  std::function<void(NewFileStep, std::uint64_t, std::size_t)> newFileStep;
 };
 
 DosState gDos;
@@ -172,6 +173,10 @@ bool WriteRefusedBySeam() {
   return true;
 }
 
+void NewFileStepReached(NewFileStep step, std::uint64_t offset, std::size_t size) {
+  if (gDos.newFileStep) gDos.newFileStep(step, offset, size);
+}
+
 int LastFileResult() { return gDos.lastCode; }
 
 void CheckLastFileOperation() {
@@ -189,6 +194,10 @@ void FailNextWrite(unsigned after) { gDos.failAfter = after; }
 void SkipSpaceReservation() { gDos.skipReservation = true; }
 
 void AfterEveryRecordClose(std::function<void()> action) { gDos.afterRecordClose = std::move(action); }
+
+void AtEveryNewFileStep(std::function<void(NewFileStep, std::uint64_t, std::size_t)> action) {
+  gDos.newFileStep = std::move(action);
+}
 
 // ---- Start-up and modes ------------------------------------------------------
 

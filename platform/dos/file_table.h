@@ -59,6 +59,8 @@ int RecordFail(int code, const std::string& operation, const OpenFile& f, const 
 
 // True when the fault seam refuses this write.
 bool WriteRefusedBySeam();
+// Runs the test's action for this step of a new file, when there is one.
+void NewFileStepReached(NewFileStep step, std::uint64_t offset, std::size_t size);
 
 // What keeps an existing file from being opened as asked, as the host's
 // checks found it.

@@ -1,37 +1,158 @@
-// A new file written whole on Windows: created only where no entry of its
-// name exists, flushed, and removed again when it could not be written.
+// New files put in place whole on Windows: the temporary is held open
+// without delete sharing while it is written, flushed with
+// FlushFileBuffers and given its name with MoveFileExW, which never
+// replaces an existing file unless asked to. Windows has no way to flush a
+// directory; MOVEFILE_WRITE_THROUGH has the move on the disk when it
+// returns. The steps and their words are in new_file_shared.cpp.
 #include <algorithm>
 
-#include "platform/dos.h"
 #include "platform/dos/names_win32.h"
+#include "platform/dos/new_file.h"
 #include "platform/win32/text.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform::dos {
+namespace {
 
-int WriteNewFile(const std::string& name, const std::string& bytes) {
+HANDLE H(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
+
+std::string Reason(DWORD err) { return win32::SystemMessage(err); }
+
+std::wstring Wide(const NewFile& file, const std::string& entry) {
+  return win32::WideFromCp437(file.directoryPath + entry);
+}
+
+bool ProcessRuns(std::uint32_t pid) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process) return GetLastError() != ERROR_INVALID_PARAMETER;  // denied: it runs
+  DWORD code = 0;
+  bool runs = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return runs;
+}
+
+}  // namespace
+
+int LocateNewFile(NewFile& file, const std::string& name, std::string& reason) {
   WinResolution r = ResolveWin32(name);
-  if (r.error) return r.error;
-  if (r.wildcard || r.last.empty()) return kPathNotFound;
-  if (r.exists) return kFileExists;
-  const std::wstring path = win32::WideFromCp437(r.host);
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (r.error) {
+    reason = r.reason;
+    return r.error;
+  }
+  if (r.wildcard || r.last.empty()) {
+    reason = "\"" + name + "\" does not name a single file.";
+    return kPathNotFound;
+  }
+  // The attributes are the link's own, also when it points nowhere.
+  if (r.exists) {
+    reason = (r.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                 ? r.host + " is a link; a new file is never written through one."
+                 : r.host + " already exists; a new file is never written over one.";
+    return kFileExists;
+  }
+  file.directoryPath = r.directory;
+  file.last = r.last;
+  file.host = r.host;
+  return 0;
+}
+
+std::vector<std::string> NewFileDirectoryEntries(const NewFile& file) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Wide(file, "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(win32::Cp437FromWide(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// A writer holds its temporary open without delete sharing, so the delete
+// fails while it has it; the process check covers the moment between its
+// close and the move.
+bool RemoveAbandonedTemporary(const NewFile& file, const std::string& entry, std::uint32_t owner) {
+  if (ProcessRuns(owner)) return false;
+  const std::wstring path = Wide(file, entry);
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
+    return false;
+  return DeleteFileW(path.c_str()) != 0;
+}
+
+std::uint32_t CurrentProcess() { return GetCurrentProcessId(); }
+
+int CreateTemporary(NewFile& file, std::string& reason) {
+  HANDLE h = CreateFileW(Wide(file, file.temporary).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
-    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? kFileExists : ErrorFromWin32(err, kAccessDenied);
+    if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS) return kFileExists;
+    reason = "the temporary file " + file.temporary + " in " + file.directoryPath + " could not be made: " + Reason(err);
+    return ErrorFromWin32(err, kAccessDenied);
   }
-  int result = 0;
+  file.native = reinterpret_cast<std::intptr_t>(h);
+  return 0;
+}
+
+std::size_t WriteTemporary(NewFile& file, const char* data, std::size_t size, std::uint64_t offset,
+                           std::string& reason) {
   std::size_t done = 0;
-  while (done < bytes.size() && result == 0) {
+  while (done < size) {
+    const std::uint64_t at = offset + done;
+    OVERLAPPED o{};
+    o.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+    o.OffsetHigh = static_cast<DWORD>(at >> 32);
     DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-    if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr) || written == 0) result = kWriteError;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 20));
+    if (!WriteFile(H(file.native), data + done, chunk, &written, &o)) {
+      reason = Reason(GetLastError());
+      break;
+    }
+    if (written == 0) {
+      reason = Reason(ERROR_DISK_FULL);
+      break;
+    }
     done += written;
   }
-  if (result == 0 && !FlushFileBuffers(h)) result = kWriteError;
-  if (!CloseHandle(h) && result == 0) result = kWriteError;
-  if (result != 0) DeleteFileW(path.c_str());
-  return result;
+  return done;
+}
+
+bool CutTemporary(NewFile& file, std::uint64_t size, std::string& reason) {
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size);
+  if (SetFilePointerEx(H(file.native), at, nullptr, FILE_BEGIN) && SetEndOfFile(H(file.native))) return true;
+  reason = Reason(GetLastError());
+  return false;
+}
+
+bool FlushTemporary(NewFile& file, std::string& reason) {
+  if (FlushFileBuffers(H(file.native))) return true;
+  reason = Reason(GetLastError());
+  return false;
+}
+
+int PlaceTemporary(NewFile& file, std::string& reason) {
+  // A file open here cannot be moved; from now on the process check alone
+  // keeps another writer's clean-up away from it.
+  CloseHandle(H(file.native));
+  file.native = -1;
+  if (MoveFileExW(Wide(file, file.temporary).c_str(), Wide(file, file.last).c_str(), MOVEFILE_WRITE_THROUGH))
+    return 0;
+  DWORD err = GetLastError();
+  if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return kFileExists;
+  reason = Reason(err);
+  return ErrorFromWin32(err, kAccessDenied);
+}
+
+bool FlushNewFileDirectory(NewFile&, std::string&) { return true; }
+
+void CloseNewFile(NewFile& file, bool removeTemporary) {
+  if (file.native != -1) CloseHandle(H(file.native));
+  file.native = -1;
+  if (removeTemporary && !file.temporary.empty()) DeleteFileW(Wide(file, file.temporary).c_str());
+  file.temporary.clear();
 }
 
 }  // namespace platform::dos

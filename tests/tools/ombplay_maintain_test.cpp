@@ -279,7 +279,8 @@ TEST_F(Backup, ACopyTheDiskRefusesIsNotLeftBehind) {
   ::sigaction(SIGXFSZ, &previous, nullptr);
   EXPECT_EQ(code, ombplay::kExitFile);
   EXPECT_NE(Err().find("(DOS error 101)"), std::string::npos) << Err();
-  EXPECT_FALSE(dir_.Exists("COPY.DAT"));
+  // Nor is its temporary.
+  EXPECT_EQ(dir_.List(), std::vector<std::string>{"OMBPLAY.DAT"});
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "tools/ombplay/backup.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "editor/database.h"
 #include "platform/dos.h"
 #include "tools/ombplay/failure.h"
-#include "tools/ombplay/reader.h"
-#include "tools/ombplay/text.h"
 
 namespace ombplay {
 namespace {
@@ -16,6 +15,13 @@ namespace dos = platform::dos;
 // Each visit takes the shared lock: other readers may read meanwhile, no
 // writer can, so no record is copied half-written.
 constexpr std::uint8_t kSharedRead = dos::kReadAccess | dos::kDenyAll;
+constexpr std::uint32_t kRecordBytes = editor::kRecordSize;
+constexpr std::uint32_t kRunBytes = kBackupBatch * kRecordBytes;
+// The file is visited in bytes, so that the bytes after the last whole
+// record come in the same visit as the records before them; the file
+// services count them up to this, which stands for this many or more.
+constexpr std::uint32_t kMostBytes = 0xFFFFFFFFu;
+constexpr std::size_t kWriteBytes = std::size_t{kBackupWriteRuns} * kRunBytes;
 
 int Failed(BackupResult& result, int error) {
   result.error = error;
@@ -23,64 +29,77 @@ int Failed(BackupResult& result, int error) {
   return error;
 }
 
-// Records from `done` on, at most one batch, appended to the copy; `count`
-// is the file's size in records at this visit.
-int CopyBatch(const std::string& name, std::string& copy, std::uint32_t& done, std::uint32_t& count,
-              BackupResult& result) {
-  dos::SetOpenMode(kSharedRead);
-  dos::RecordFile file;
-  if (int err = dos::OpenRecordFile(file, name, editor::kRecordSize)) return Failed(result, err);
-  if (int err = dos::RecordFileSize(file, count)) return Failed(result, err);
-  if (count > kMaxRecords) {
-    dos::CloseRecordFile(file);
-    result.error = dos::kReadError;
-    result.message = "the file holds " + std::to_string(count) + " records, more than the " +
-                     std::to_string(kMaxRecords) + " of a player database";
-    return result.error;
-  }
-  // Shortened meanwhile: the copy ends where the file now does.
-  if (count < done) {
-    copy.resize(std::size_t{count} * editor::kRecordSize);
-    done = count;
-  }
-  const std::uint32_t end = std::min(count, done + kBackupBatch);
-  if (done < end)
-    if (int err = dos::SeekRecord(file, done)) return Failed(result, err);
-  editor::RecordBytes bytes{};
-  for (; done < end; ++done) {
-    if (int err = dos::ReadRecord(file, bytes.data())) return Failed(result, err);
-    copy.append(bytes.begin(), bytes.end());
-  }
-  if (int err = dos::CloseRecordFile(file)) return Failed(result, err);
-  return 0;
-}
+struct Run {
+  std::uint32_t from = 0;  // where it starts in the file
+  std::uint32_t bytes = 0;
+  bool last = false;  // it ends where the file ended at this visit
+};
 
-// The bytes after the last whole record, read a byte at a time (there are
-// fewer than 86), unless the file gained records meanwhile: false then.
-int CopyTail(const std::string& name, std::string& copy, std::uint32_t& done, bool& complete,
-             BackupResult& result) {
+// One visit: the file's size, then from where the copy has got to (or,
+// when the file has been shortened meanwhile, from its last whole record)
+// at most one run, in one read.
+int Visit(const std::string& name, std::uint64_t copied, std::vector<std::uint8_t>& buffer, Run& run,
+          BackupResult& result) {
   dos::SetOpenMode(kSharedRead);
   dos::RecordFile file;
   if (int err = dos::OpenRecordFile(file, name, 1)) return Failed(result, err);
   std::uint32_t size = 0;
   if (int err = dos::RecordFileSize(file, size)) return Failed(result, err);
-  const std::uint32_t whole = size / editor::kRecordSize;
-  complete = whole <= done;
-  if (complete) {
-    copy.resize(std::size_t{whole} * editor::kRecordSize);
-    done = whole;
-    result.trailingBytes = size - whole * static_cast<std::uint32_t>(editor::kRecordSize);
-    if (result.trailingBytes > 0)
-      if (int err = dos::SeekRecord(file, whole * static_cast<std::uint32_t>(editor::kRecordSize)))
-        return Failed(result, err);
-    for (std::uint32_t i = 0; i < result.trailingBytes; ++i) {
-      std::uint8_t byte = 0;
-      if (int err = dos::ReadRecord(file, &byte)) return Failed(result, err);
-      copy += static_cast<char>(byte);
-    }
+  dos::FoundEntry entry;
+  if (size == kMostBytes && !(dos::FindFirst(name, dos::kAnyEntry, &entry) == 0 && entry.size == kMostBytes)) {
+    dos::CloseRecordFile(file);
+    result.error = dos::kReadError;
+    result.message = "the file holds 4 GiB or more, more than backup copies";
+    return result.error;
   }
+  run.from = size < copied ? size - size % kRecordBytes : static_cast<std::uint32_t>(copied);
+  const std::uint32_t wanted = std::min(kRunBytes, size - run.from);
+  if (int err = dos::SeekRecord(file, run.from)) return Failed(result, err);
+  if (int err = dos::ReadRecords(file, buffer.data(), wanted, run.bytes)) return Failed(result, err);
+  // Fewer only when something that ignores the lock shortened the file.
+  run.last = run.bytes < wanted || run.from + run.bytes == size;
   if (int err = dos::CloseRecordFile(file)) return Failed(result, err);
   return 0;
+}
+
+// The copy: what is written, and what has been read since, written a
+// piece of about 1 MiB at a time rather than after every visit.
+struct Copy {
+  dos::NewFile file;
+  std::string pending;
+  std::uint64_t Size() const { return file.size + pending.size(); }
+};
+
+// Back to an earlier size.
+int CutBack(Copy& copy, std::uint64_t size) {
+  if (size >= copy.file.size) {
+    copy.pending.resize(static_cast<std::size_t>(size - copy.file.size));
+    return 0;
+  }
+  copy.pending.clear();
+  return dos::CutNewFile(copy.file, size);
+}
+
+int WritePending(Copy& copy) {
+  const int err = dos::AppendNewFile(copy.file, copy.pending.data(), copy.pending.size());
+  copy.pending.clear();
+  return err;
+}
+
+// The destination as cp takes it: an existing directory, or a name ending
+// in a separator, gets the database's own name in it.
+std::string Destination(const std::string& name, const std::string& destination) {
+  if (destination.empty()) return destination;
+  const bool separator = destination.back() == '/' || destination.back() == '\\';
+  const std::string lastPart = destination.substr(destination.find_last_of("/\\") + 1);
+  dos::FoundEntry found;
+  const bool directory = separator || (lastPart.find_first_of("*?") == std::string::npos &&
+                                       dos::FindFirst(destination, dos::kAnyEntry, &found) == 0 &&
+                                       (found.attributes & dos::kDirectory));
+  if (!directory) return destination;
+  const std::string host = dos::HostPath(name).value_or(name);
+  const std::string base = host.substr(host.find_last_of("/\\") + 1);
+  return separator ? destination + base : destination + "/" + base;
 }
 
 }  // namespace
@@ -88,43 +107,34 @@ int CopyTail(const std::string& name, std::string& copy, std::uint32_t& done, bo
 BackupResult BackupDatabase(const std::string& name, const std::string& destination) {
   BackupResult result;
   result.hostPath = dos::HostPath(name).value_or(name);
-  result.destinationPath = dos::HostPath(destination).value_or(destination);
-  // Refused before the database is read; the exclusive creation at the end
-  // still guards against a file that appears meanwhile.
-  if (dos::FindFirst(destination, dos::kAnyEntry) == 0) {
-    result.error = dos::kFileExists;
-    result.message = SafeMessageText(result.destinationPath) + " already exists; a backup is only written to a new file";
+  const std::string target = Destination(name, destination);
+  result.destinationPath = dos::HostPath(target).value_or(target);
+  // Made first: a copy that cannot be made is refused before the database
+  // is read.
+  Copy copy;
+  if (int err = dos::CreateNewFile(copy.file, target)) {
+    Failed(result, err);
     return result;
   }
-  std::string copy;
-  std::uint32_t done = 0;
-  for (bool complete = false; !complete;) {
-    std::uint32_t count = 0;
-    do {
-      if (CopyBatch(name, copy, done, count, result)) return result;
-    } while (done < count);
-    if (CopyTail(name, copy, done, complete, result)) return result;
+  result.destinationPath = copy.file.host;
+  dos::ResolvedOnce resolved;
+  std::vector<std::uint8_t> buffer(kRunBytes);
+  copy.pending.reserve(kWriteBytes + kRunBytes);
+  for (Run run; !run.last;) {
+    if (Visit(name, copy.Size(), buffer, run, result)) return result;
+    int err = run.from < copy.Size() ? CutBack(copy, run.from) : 0;
+    copy.pending.append(reinterpret_cast<const char*>(buffer.data()), run.bytes);
+    if (!err && (copy.pending.size() >= kWriteBytes || (run.last && !copy.pending.empty())))
+      err = WritePending(copy);
+    if (!err && run.last) err = dos::PlaceNewFile(copy.file);
+    if (err) {
+      Failed(result, err);
+      return result;
+    }
   }
-  result.records = done;
-  switch (int err = dos::WriteNewFile(destination, copy)) {
-    case 0: return result;
-    case dos::kFileExists:
-      result.error = err;
-      result.message = SafeMessageText(result.destinationPath) + " already exists; a backup is only written to a new file";
-      return result;
-    case dos::kPathNotFound:
-      result.error = err;
-      result.message = "the directory of " + SafeMessageText(destination) + " does not exist";
-      return result;
-    case dos::kWriteError:
-      result.error = err;
-      result.message = SafeMessageText(result.destinationPath) + " could not be written whole (is the disk full?); no copy is left";
-      return result;
-    default:
-      result.error = err;
-      result.message = SafeMessageText(result.destinationPath) + " could not be created";
-      return result;
-  }
+  result.records = static_cast<std::uint32_t>(copy.file.size / kRecordBytes);
+  result.trailingBytes = static_cast<std::uint32_t>(copy.file.size % kRecordBytes);
+  return result;
 }
 
 }  // namespace ombplay

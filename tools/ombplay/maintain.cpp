@@ -193,7 +193,7 @@ int ImportCommand(const std::vector<std::string>& arguments, Output& output, Env
 int BackupCommand(const std::vector<std::string>& arguments, Output& output) {
   std::optional<Arguments> args = Split(arguments, false, output);
   if (!args) return kExitUsage;
-  if (args->operands.size() != 2) return UsageError(output, "backup needs a file and a new file to copy it to");
+  if (args->operands.size() != 2) return UsageError(output, "backup needs a file and a new file or a directory to copy it to");
   BackupResult result = BackupDatabase(args->operands[0], args->operands[1]);
   if (result.error) return FileError(output, "back up", args->operands[0], result.error, result.message);
   output.out += "ombplay: copied " + Counted(result.records, "record") +

@@ -1,0 +1,71 @@
+// New files put in place whole (dos.h's NewFile): the temporary's name,
+// shared by every host, and what each host supplies. The steps, their
+// order and their messages are in new_file_shared.cpp, once; new_file.cpp
+// (POSIX) and new_file_win32.cpp only move bytes and names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace platform::dos {
+
+// ---- The temporary's name ----------------------------------------------------
+
+// ".NAME.ombplay-tmp-PID-XXXXXXXX", NAME cut to 200 bytes so that the whole
+// stays within the 255 bytes a directory entry may have.
+std::string TemporaryName(const std::string& last, std::uint32_t pid, std::uint32_t random);
+
+// The writer's process when the entry is named as a temporary is; nullopt
+// for every other name.
+std::optional<std::uint32_t> TemporaryOwner(const std::string& entry);
+
+// ---- What each host supplies -------------------------------------------------
+// Each sets the reason in plain words when it fails.
+
+// Looks the name up and fills in host, directoryPath, last and directory
+// (opened, where the host opens directories): 0, or 3 (a directory on the
+// way missing, or no single name), 5, or 80 (an entry of that name exists,
+// a link that points nowhere too).
+int LocateNewFile(NewFile& file, const std::string& name, std::string& reason);
+
+// The names in the file's directory, hidden ones too.
+std::vector<std::string> NewFileDirectoryEntries(const NewFile& file);
+
+// Removes the entry when it is a regular file (a link is never followed or
+// removed) that no process holds open for writing, the process `owner`
+// being gone; true when it was removed.
+bool RemoveAbandonedTemporary(const NewFile& file, const std::string& entry, std::uint32_t owner);
+
+// This process, as a temporary's name holds it.
+std::uint32_t CurrentProcess();
+
+// Creates the temporary, which must not exist, and opens it for writing,
+// held so that no other writer's clean-up removes it: 0, 80 when the name
+// is taken, or another DOS error.
+int CreateTemporary(NewFile& file, std::string& reason);
+
+// Writes all of data at the offset: the bytes written.
+std::size_t WriteTemporary(NewFile& file, const char* data, std::size_t size, std::uint64_t offset,
+                           std::string& reason);
+bool CutTemporary(NewFile& file, std::uint64_t size, std::string& reason);
+// On the disk, not only in the system's cache.
+bool FlushTemporary(NewFile& file, std::string& reason);
+
+// Gives the temporary the file's name, only while no entry of that name
+// exists: 0, 80 when one does, or another DOS error. The temporary's own
+// name may stay behind (a link made, the process killed before it took the
+// old name away): it is then an abandoned temporary like any other.
+int PlaceTemporary(NewFile& file, std::string& reason);
+// The directory's new entry on the disk too.
+bool FlushNewFileDirectory(NewFile& file, std::string& reason);
+
+// Closes what is open (the temporary, the directory) and removes the
+// temporary when asked to; nothing is told.
+void CloseNewFile(NewFile& file, bool removeTemporary);
+
+}  // namespace platform::dos
