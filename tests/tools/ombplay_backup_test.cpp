@@ -186,7 +186,7 @@ TEST_F(WholeBackup, AMissingDirectoryIsNamedAsTheOneThatIsMissing) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run({"backup", "OMBPLAY.DAT", c.destination}), ombplay::kExitFile) << c.destination;
-    EXPECT_NE(Err().find("(DOS error 3): The directory " + dir_.Path() + "/" + c.missing + " does not exist."),
+    EXPECT_NE(Err().find("(DOS error 3): The directory " + dir_.Path() + "/" + c.missing + " does not exist\n"),
               std::string::npos)
         << Err();
     EXPECT_EQ(Err().find("the directory of"), std::string::npos) << Err();
