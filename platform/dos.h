@@ -149,10 +149,6 @@ bool TextAtEnd(TextFile& file);
 int WriteTextLine(TextFile& file, const std::string& line);
 int CloseTextFile(TextFile& file);
 
-// Appends the text to the file, created when missing, in one write; 0, or
-// the failure (3, 5, 101) as a result only, as DeleteFile reports.
-int AppendText(const std::string& name, const std::string& text);
-
 // Creates the file, which must not exist yet (80 when any entry of that name
 // does), and writes the bytes, flushed to the disk; 0, or the failure (3, 5,
 // 80, 101) as a result only. A file that could not be written whole is

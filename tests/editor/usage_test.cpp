@@ -37,7 +37,7 @@ TEST(Usage, HelpNamesTheSwitchesFilesSettingsAndKeys) {
   Outcome run = RunWith({"--help"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out.rfind("Usage: rovadod [--read-only] [--no-log] [/DEBUG]\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: rovadod [--read-only] [--no-log | --log FILE] [/DEBUG]\n", 0), 0u) << run.out;
   for (const char* needle :
        {"ROVADOD.CFG", "OMBPLAY.DAT", "OMBPLAY.DAX", "ROVADOD.LOG", "--read-only", "--no-log", "-h, --help",
         "-V, --version", "censor.dat", "/etc/rovadod/censor.dat", "ROVADOD_DRIVE_X", "ROVADOD_NOMOUSE", "NO_COLOR",

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/dos/log_file.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "tests/support/temp_dir.h"
@@ -56,6 +57,12 @@ int WriteRecordAt(const char* name, std::uint32_t record) {
   return result;
 }
 
+int AppendToLog(const char* name, const std::string& text) {
+  dos::LogFile log;
+  if (int e = log.Open(name, dos::LogLinks::Refused)) return 200 + e;
+  return log.Append(text);
+}
+
 int AppendLine(const char* name, const std::string& line) {
   dos::TextFile f;
   if (int e = dos::OpenTextForAppending(f, name)) return 200 + e;
@@ -88,9 +95,9 @@ TEST(DosRefusals, AWriteThatWouldCrossTheFileSizeLimitIsRefusedBeforeAnyByte) {
        text},
       {"a text line ending at it", 15, [] { return AppendLine("LINES.TXT", "second"); }, 0, records,
        text + "second\r\n"},
-      {"an appended text crossing it", 10, [] { return dos::AppendText("LINES.TXT", "second\r\n"); },
+      {"a log's append crossing it", 10, [] { return AppendToLog("LINES.TXT", "second\r\n"); },
        dos::kWriteError, records, text},
-      {"an appended text ending at it", 15, [] { return dos::AppendText("LINES.TXT", "second\r\n"); }, 0, records,
+      {"a log's append ending at it", 15, [] { return AppendToLog("LINES.TXT", "second\r\n"); }, 0, records,
        text + "second\r\n"},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/change_log.h"
 #include "tools/ombplay/command.h"
 #include "tools/ombplay/csv.h"
 #include "tools/ombplay/reader.h"
@@ -30,7 +31,7 @@ std::vector<ImportRow> PlanImport(const std::string& csvName, const std::vector<
 
 struct ImportOptions {
   bool dryRun = false;
-  bool log = true;
+  editor::LogTarget log;  // on, off, or the file of --log
   bool utf8 = true;
   // Called after each record's write: tests make another program's writes
   // come between two records here.
