@@ -14,6 +14,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -226,6 +228,156 @@ TEST_F(LogFiles, AnAppendTheDiskTakesOnlyPartOfIsCutBackAndTheNextStartsAfterThe
     const bool lineEnded = c.kept.empty() || c.kept.ends_with("\r\n");
     EXPECT_EQ(Read(dir, "ROVADOD.LOG"), c.kept + (lineEnded ? "" : "\r\n") + "next\r\n");
   }
+}
+
+// Runs body in a child process that has a tmpfs of `size` bytes of its own
+// mounted over the current directory (a mount namespace of its own, so
+// nothing is left mounted): what body sends back, or nullopt when no tmpfs
+// could be mounted.
+std::optional<std::string> InSmallTmpfs(const std::string& dir, const char* size,
+                                        const std::function<std::string()>& body) {
+  int out[2];
+  if (::pipe(out) != 0) return std::nullopt;
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    if (::unshare(CLONE_NEWNS) != 0) {
+      // Not root: a user namespace of its own may still mount one.
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
+      auto put = [](const char* file, const std::string& text) {
+        std::ofstream f(file);
+        f << text;
+        return static_cast<bool>(f.flush());
+      };
+      if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+          !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+        ::_exit(77);
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(77);
+    if (::mount("rovadod-test", dir.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0) ::_exit(77);
+    if (::chdir(dir.c_str()) != 0) ::_exit(77);  // into the tmpfs, not the directory under it
+    headless::Start();
+    dos::InitDosServices();
+    const std::string said = body();
+    const bool sent = ::write(out[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(out[1]);
+  std::string said;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 77)
+    return std::nullopt;
+  return said;
+}
+
+std::string FileText(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(LogFiles, OnARealFullDiskTheLogKeepsItsWholeLinesAndTheNextEntryItsOwnLine) {
+  // 16 pages: the log's first page is shared by its old lines and the new
+  // ones, a second page for them cannot be had.
+  const auto said = InSmallTmpfs(dir_.Path(), "64k", [] {
+    std::string report;
+    {
+      std::ofstream("ROVADOD.LOG", std::ios::binary) << "one\r\n";
+      std::ofstream fill("FILL", std::ios::binary);
+      const std::string block(512, 'f');
+      while (fill.write(block.data(), block.size()) && fill.flush()) {
+      }
+    }
+    std::string lines;
+    for (int i = 0; i < 200; ++i) lines += "2026-12-22T09:14:03+01:00\tOMBPLAY.DAT\t" + std::to_string(i) + "\tgold\t1\t2\r\n";
+    dos::LogFile log;
+    const int opened = log.Open("ROVADOD.LOG", LogLinks::Refused);
+    const int full = log.Append(lines);
+    report += std::to_string(opened) + " " + std::to_string(full) + "|" + FileText("ROVADOD.LOG") + "|" + log.Reason();
+    std::remove("FILL");
+    const int next = log.Append("next\r\n");
+    report += "|" + std::to_string(next) + "|" + FileText("ROVADOD.LOG");
+    return report;
+  });
+  if (!said) GTEST_SKIP() << "no tmpfs could be mounted here (needs root or user namespaces)";
+  std::vector<std::string> parts;
+  std::stringstream in(*said);
+  for (std::string part; std::getline(in, part, '|');) parts.push_back(part);
+  ASSERT_EQ(parts.size(), 5u) << *said;
+  EXPECT_EQ(parts[0], "0 101");
+  EXPECT_EQ(parts[1], "one\r\n");  // as before the append: no part of a line
+  EXPECT_NE(parts[2].find("cut back"), std::string::npos) << parts[2];
+  EXPECT_EQ(parts[3], "0");
+  EXPECT_EQ(parts[4], "one\r\nnext\r\n");
+}
+
+TEST_F(LogFiles, AnotherAppenderHoldingTheLockIsWaitedForAndNeverWrittenOver) {
+  dir_.WriteFile("ROVADOD.LOG", "one\r\n");
+  dos::LogFile log;
+  ASSERT_EQ(log.Open("ROVADOD.LOG", LogLinks::Refused), 0);
+  {
+    testsupport::LockHolder other(dir_.HostPath("ROVADOD.LOG"));
+    ASSERT_TRUE(other.Holding());
+    EXPECT_EQ(log.Append("two\r\n"), dos::kAccessDenied);
+    EXPECT_NE(log.Reason().find("being written by another program"), std::string::npos) << log.Reason();
+    EXPECT_EQ(Read(dir_, "ROVADOD.LOG"), "one\r\n");
+  }
+  EXPECT_EQ(log.Append("two\r\n"), 0);
+  EXPECT_EQ(Read(dir_, "ROVADOD.LOG"), "one\r\ntwo\r\n");
+  EXPECT_TRUE(testsupport::OtherProcessCanLock(dir_.HostPath("ROVADOD.LOG")));
+}
+
+// The editor and a nightly ombplay job on one log, each of its appends now
+// and then cut back after a failed write: every line in the log is whole,
+// and every append that was told done is there.
+TEST_F(LogFiles, TwoProcessesAppendingAtOnceNeverCutEachOthersLines) {
+  constexpr int kAppends = 3000;
+  auto appendAll = [](char who) {
+    int done = 0;
+    dos::LogFile log;
+    if (log.Open("ROVADOD.LOG", LogLinks::Refused) != 0) return -1;
+    for (int i = 0; i < kAppends; ++i) {
+      if (i % 3 == 0) dos::FailNextWrite();
+      const std::string line = std::string(1, who) + std::to_string(i) + std::string(40, '.') + "\r\n";
+      if (log.Append(line + line + line) == 0) ++done;
+    }
+    return done;
+  };
+  int counts[2];
+  ASSERT_EQ(::pipe(counts), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    const int done = appendAll('c');
+    ::_exit(::write(counts[1], &done, sizeof done) == sizeof done ? 0 : 1);
+  }
+  const int parentDone = appendAll('p');
+  int childDone = -1;
+  ASSERT_EQ(::read(counts[0], &childDone, sizeof childDone), static_cast<ssize_t>(sizeof childDone));
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ::close(counts[0]);
+  ::close(counts[1]);
+
+  const std::string log = Read(dir_, "ROVADOD.LOG");
+  ASSERT_TRUE(log.ends_with("\r\n"));
+  int lines[2] = {0, 0};
+  std::size_t start = 0;
+  for (std::size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    const std::string line = log.substr(start, end - start);
+    ASSERT_TRUE(line.size() > 41 && (line[0] == 'p' || line[0] == 'c') && line.ends_with(std::string(40, '.')))
+        << "not a whole line: " << line;
+    ++lines[line[0] == 'c'];
+  }
+  EXPECT_EQ(start, log.size());
+  EXPECT_GT(parentDone, 0);
+  EXPECT_EQ(lines[0], 3 * parentDone);
+  EXPECT_EQ(lines[1], 3 * childDone);
 }
 
 }  // namespace
