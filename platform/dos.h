@@ -167,8 +167,8 @@ void CheckLastFileOperation();
 
 // ---- Fault seam for tests ---------------------------------------------------------
 
-// The write that comes after `after` more successful writes (record or
-// text) is refused as a full disk would refuse it.
+// The write that comes after `after` more successful writes (record, text
+// or log) is refused as a full disk would refuse it.
 void FailNextWrite(unsigned after = 0);
 
 // The action runs after every close of a record file, until the start-up
