@@ -53,7 +53,7 @@ bool Apply(Switch what, std::string_view value, CommandLine& line) {
       if (value.empty()) line.error = "option '--log' needs a file name";
       else if (line.logFile) line.error = "option '--log' is given twice";
       else if (line.noLog) line.error = kLogConflict;
-      line.logFile = std::string(value);
+      else line.logFile = std::string(value);
       break;
   }
   return line.error.empty();
