@@ -47,15 +47,14 @@ class LogFile {
   // 0, or: 101 the disk took only part, or the file-size limit refuses it
   // (the file is then cut back to its size before the append, or left as it
   // was); 5 another appender held the lock for 300 ms; 100 the end could not
-  // be read; 103 the log is not open. A write that the fault seam
+  // be read; 103 the log is not open; for a file that was missing at Open,
+  // what its creation meets (5 for a link put there meanwhile). A write that
+  // the fault seam
   // (FailNextWrite) refuses lets half of the text reach the file first, as a
   // disk that fills part-way does.
   int Append(const std::string& text);
 
   void Close();
-  bool IsOpen() const { return native_ != -1 || createAtAppend_; }
-  // The host path found at Open.
-  const std::string& HostPath() const { return host_; }
   // The last failure in plain words, naming the host path.
   const std::string& Reason() const { return reason_; }
 

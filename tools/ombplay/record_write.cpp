@@ -49,8 +49,10 @@ RecordVisit ChangeStoredRecord(const std::string& name, std::uint32_t index,
 
 std::string ChangeLog::FailureNote() const {
   if (Error() == 0) return "";
+  std::string why = Reason();
+  if (why.ends_with('.')) why.pop_back();  // a sentence inside the brackets
   return "ombplay: " + SafeMessageText(Name()) + " could not be written (DOS error " + std::to_string(Error()) +
-         (Reason().empty() ? "" : ": " + SafeMessageText(Reason())) + "); the database was written\n";
+         (why.empty() ? "" : ": " + SafeMessageText(why)) + "); the database was written\n";
 }
 
 }  // namespace ombplay
