@@ -5,7 +5,6 @@
 set(ROVADOD_PLATFORM_DIRS platform platform/dos platform/terminal)
 set(rovadod_posix_only
   platform/wall_clock.cpp
-  platform/dos/append.cpp
   platform/dos/files.cpp
   platform/dos/names.cpp
   platform/dos/new_file.cpp

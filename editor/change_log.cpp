@@ -1,8 +1,6 @@
 #include "editor/change_log.h"
 
 #include "editor/player_fields.h"
-#include "editor/state.h"
-#include "platform/dos.h"
 #include "platform/escape.h"
 #include "platform/wall_clock.h"
 
@@ -23,11 +21,30 @@ std::string ChangeLogLines(const std::string& timeStamp, const std::string& data
   return lines;
 }
 
-int LogChanges(std::uint32_t recordIndex, const PlayerRecord& before, const PlayerRecord& after) {
-  if (!ChangeLogEnabled) return 0;
-  const std::string lines = ChangeLogLines(platform::LocalTimeStamp(), DatabasePath, recordIndex, before, after);
-  if (lines.empty()) return 0;
-  return platform::dos::AppendText(kChangeLogName, lines);
+ChangeLog::ChangeLog(std::string databasePath, LogTarget target)
+    : databasePath_(std::move(databasePath)),
+      enabled_(target.enabled),
+      name_(target.file.empty() ? std::string(kChangeLogName) : target.file) {
+  if (!enabled_) return;
+  const auto links = target.file.empty() ? platform::dos::LogLinks::Refused : platform::dos::LogLinks::Followed;
+  openError_ = file_.Open(name_, links);
+  if (openError_) openReason_ = file_.Reason();
+}
+
+void ChangeLog::Record(std::uint32_t recordIndex, const PlayerRecord& before, const PlayerRecord& after) {
+  if (!enabled_) return;
+  const std::string lines = ChangeLogLines(platform::LocalTimeStamp(), databasePath_, recordIndex, before, after);
+  if (lines.empty()) return;
+  int err = openError_;
+  std::string why = openReason_;
+  if (err == 0) {
+    err = file_.Append(lines);
+    why = file_.Reason();
+  }
+  if (err != 0 && error_ == 0) {
+    error_ = err;
+    reason_ = why;
+  }
 }
 
 }  // namespace editor

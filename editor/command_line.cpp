@@ -5,12 +5,13 @@
 namespace editor {
 namespace {
 
-enum class Switch { Help, Version, ReadOnly, NoLog };
+enum class Switch { Help, Version, ReadOnly, NoLog, Log };
 
 struct SwitchRule {
   char shortName;  // 0: long form only
   std::string_view longName;
   Switch what;
+  bool takesValue = false;  // as --name=VALUE or --name VALUE
 };
 
 constexpr SwitchRule kSwitches[] = {
@@ -18,7 +19,10 @@ constexpr SwitchRule kSwitches[] = {
     {'V', "version", Switch::Version},
     {0, "read-only", Switch::ReadOnly},
     {0, "no-log", Switch::NoLog},
+    {0, "log", Switch::Log, true},
 };
+
+constexpr std::string_view kLogConflict = "options '--log' and '--no-log' cannot be used together";
 
 // A typed argument in a message: control bytes could drive the terminal.
 std::string Shown(std::string_view text) {
@@ -29,7 +33,7 @@ std::string Shown(std::string_view text) {
 }
 
 // Applies one switch; false once reading should stop.
-bool Apply(Switch what, CommandLine& line) {
+bool Apply(Switch what, std::string_view value, CommandLine& line) {
   switch (what) {
     case Switch::Help:
       line.information = CommandLine::Information::Help;
@@ -41,10 +45,18 @@ bool Apply(Switch what, CommandLine& line) {
       line.readOnly = true;
       break;
     case Switch::NoLog:
+      // Which of the two was meant cannot be told: neither wins.
+      if (line.logFile) line.error = kLogConflict;
       line.noLog = true;
       break;
+    case Switch::Log:
+      if (value.empty()) line.error = "option '--log' needs a file name";
+      else if (line.logFile) line.error = "option '--log' is given twice";
+      else if (line.noLog) line.error = kLogConflict;
+      else line.logFile = std::string(value);
+      break;
   }
-  return true;
+  return line.error.empty();
 }
 
 // An exact name, or else the one switch whose name begins so.
@@ -67,20 +79,30 @@ const SwitchRule* FindShort(char name) {
   return nullptr;
 }
 
-bool ReadLong(std::string_view argument, CommandLine& line) {
+// `next` is the argument after this one, if any; `tookNext` is set when it
+// was the switch's value.
+bool ReadLong(std::string_view argument, const std::string* next, bool& tookNext, CommandLine& line) {
   std::string_view name = argument.substr(2);
-  const bool withValue = name.find('=') != std::string_view::npos;
-  name = name.substr(0, name.find('='));
+  const std::size_t equals = name.find('=');
+  const bool withValue = equals != std::string_view::npos;
+  name = name.substr(0, equals);
   bool ambiguous = false;
   const SwitchRule* rule = FindLong(name, ambiguous);
   if (ambiguous) {
     line.error = "option '--" + Shown(name) + "' is ambiguous";
   } else if (rule == nullptr) {
     line.error = "unknown option '" + Shown(argument.substr(0, argument.find('='))) + "'";
-  } else if (withValue) {
+  } else if (withValue && !rule->takesValue) {
     line.error = "option '--" + std::string(rule->longName) + "' takes no value";
+  } else if (withValue) {
+    return Apply(rule->what, argument.substr(2 + equals + 1), line);
+  } else if (rule->takesValue && next == nullptr) {
+    line.error = "option '--" + std::string(rule->longName) + "' requires an argument";
+  } else if (rule->takesValue) {
+    tookNext = true;
+    return Apply(rule->what, *next, line);
   } else {
-    return Apply(rule->what, line);
+    return Apply(rule->what, {}, line);
   }
   return false;
 }
@@ -92,7 +114,7 @@ bool ReadShort(std::string_view argument, CommandLine& line) {
       line.error = "unknown option '-" + Shown(std::string_view(&name, 1)) + "'";
       return false;
     }
-    if (!Apply(rule->what, line)) return false;
+    if (!Apply(rule->what, {}, line)) return false;
   }
   return true;
 }
@@ -102,12 +124,15 @@ bool ReadShort(std::string_view argument, CommandLine& line) {
 CommandLine ReadArguments(const std::vector<std::string>& arguments) {
   CommandLine line;
   bool switches = true;
-  for (const std::string& argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     bool goOn = true;
     if (switches && argument == "--") {
       switches = false;
     } else if (switches && argument.starts_with("--")) {
-      goOn = ReadLong(argument, line);
+      bool tookNext = false;
+      goOn = ReadLong(argument, i + 1 < arguments.size() ? &arguments[i + 1] : nullptr, tookNext, line);
+      if (tookNext) ++i;
     } else if (switches && argument.size() > 1 && argument[0] == '-') {
       goOn = ReadShort(argument, line);
     } else if (!line.first) {

@@ -14,10 +14,14 @@ struct CommandLine {
   enum class Information { None, Help, Version } information = Information::None;
   bool readOnly = false;
   bool noLog = false;
+  // --log FILE (or --log=FILE): the change log goes there. Given once, and
+  // not with --no-log.
+  std::optional<std::string> logFile;
   // The first argument that is no switch: the one that may be /DEBUG.
   std::optional<std::string> first;
-  // A switch that no rule knows, already worded: "unknown option '-x'".
-  // It stops the reading unless help or the version came before it.
+  // A switch that no rule knows or that is used wrongly, already worded:
+  // "unknown option '-x'". It stops the reading unless help or the version
+  // came before it.
   std::string error;
 };
 

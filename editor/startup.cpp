@@ -57,14 +57,16 @@ constexpr std::uint16_t kNoticeDelayMs = 3000;
   platform::EndProgram(0);
 }
 
-// --read-only and --no-log may stand anywhere; of the other arguments the
-// first is the one that may be /DEBUG, as when they are not given.
+// --read-only, --no-log and --log FILE may stand anywhere; of the other
+// arguments the first is the one that may be /DEBUG, as when they are not
+// given.
 void ReadCommandLine() {
   std::vector<std::string> arguments;
   for (int i = 1; i <= platform::ProgramArgumentCount(); ++i) arguments.push_back(platform::ProgramArgument(i));
   const CommandLine line = ReadArguments(arguments);
   if (line.readOnly) ReadOnlyMode = true;
   if (line.noLog) ChangeLogEnabled = false;
+  if (line.logFile) ChangeLogFile = *line.logFile;
   if (display::UpperCase(line.first.value_or("")) == "/DEBUG") DebugMode = true;
 }
 

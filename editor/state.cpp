@@ -7,6 +7,7 @@ namespace editor {
 bool DebugMode = false;
 bool ReadOnlyMode = false;
 bool ChangeLogEnabled = true;
+std::string ChangeLogFile;
 bool NoteShown = false;
 std::uint16_t CurrentRecordIndex = 0;
 std::string DatabaseDir;
@@ -22,6 +23,7 @@ void InitEditorState() {
   DebugMode = false;
   ReadOnlyMode = false;
   ChangeLogEnabled = true;
+  ChangeLogFile.clear();
   NoteShown = false;
   CurrentRecordIndex = 0;
   DatabaseDir.clear();

@@ -16,6 +16,9 @@ extern bool ReadOnlyMode;
 // False when the program was started with --no-log: no change goes to
 // ROVADOD.LOG.
 extern bool ChangeLogEnabled;
+// The file named with --log FILE, written through a link as the operator
+// asked; empty: ROVADOD.LOG in the current directory, never through a link.
+extern std::string ChangeLogFile;
 // Row 24 holds a note of the last save or a read-only refusal, to be taken
 // away when the next save has nothing to say.
 extern bool NoteShown;

@@ -30,9 +30,12 @@ void WriteNote(const std::string& text) {
 StoreOutcome StoreCurrentPlayer(PlayerRecord shown) {
   const PlayerRecord seen = SeenPlayer;
   const PlayerRecord edited = CurrentPlayer;
+  ChangeLog log(DatabasePath, LogTarget(ChangeLogEnabled, ChangeLogFile));
   const SaveResult saved = SaveCurrentRecord();
+  log.Record(CurrentRecordIndex, saved.stored, saved.written);
   StoreOutcome outcome;
-  outcome.logError = LogChanges(CurrentRecordIndex, saved.stored, saved.written);
+  outcome.logError = log.Error();
+  outcome.logName = ChangeLogFile;
   for (PlayerField field : kAllFields)
     if (!FieldDiffers(edited, seen, field) && FieldDiffers(saved.written, shown, field))
       outcome.changedElsewhere.push_back(field);
@@ -42,12 +45,16 @@ StoreOutcome StoreCurrentPlayer(PlayerRecord shown) {
 void ShowStoreNotes(const StoreOutcome& outcome) {
   const bool elsewhere = !outcome.changedElsewhere.empty();
   const std::string error = std::to_string(outcome.logError);
+  // A file named with --log may be long and hold backticks: not on the row.
+  const bool named = !outcome.logName.empty();
   if (elsewhere && outcome.logError != 0)
-    WriteNote("  `0Record also changed elsewhere; `@ROVADOD.LOG not written (error " + error + ").");
+    WriteNote(std::string("  `0Record also changed elsewhere; `@") + (named ? "the log" : kChangeLogName) +
+              " not written (error " + error + ").");
   else if (elsewhere)
     WriteNote("  `0Another program changed this record meanwhile; shown as stored now.");
   else if (outcome.logError != 0)
-    WriteNote("  `@ROVADOD.LOG could not be written (error " + error + "); the record was saved.");
+    WriteNote(std::string("  `@") + (named ? "The change log" : kChangeLogName) + " could not be written (error " +
+              error + "); the record was saved.");
   else if (NoteShown)
     WriteNote("");  // an earlier note no longer tells the truth
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "editor/database.h"
@@ -16,10 +17,15 @@ struct StoreOutcome {
   std::vector<PlayerField> changedElsewhere;
   // 0, or the DOS error of a change log that could not be written.
   int logError = 0;
+  // The log as the operator named it, or empty for ROVADOD.LOG.
+  std::string logName;
 };
 
 // Saves CurrentPlayer (SaveCurrentRecord: only what the operator changed
 // goes into the record as stored) and logs every stored value it changed.
+// The log is opened first, so that between the record stored and its lines
+// there is only their one write; a log that cannot be opened is told after
+// the save, which happens all the same.
 // `shown` is the record as the screen shows it (a copy: the save changes
 // SeenPlayer).
 StoreOutcome StoreCurrentPlayer(PlayerRecord shown);

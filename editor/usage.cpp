@@ -20,7 +20,7 @@ std::string HelpHint(const std::string& program) {
 }
 
 std::string UsageText() {
-  return "Usage: rovadod [--read-only] [--no-log] [/DEBUG]\n"
+  return "Usage: rovadod [--read-only] [--no-log | --log FILE] [/DEBUG]\n"
          "       rovadod -h | --help | -V | --version\n"
          "\n"
          "The Ombervale player database editor, " + VersionText + ". It shows one record of\n"
@@ -30,7 +30,10 @@ std::string UsageText() {
          "stays.\n"
          "\n"
          "      --read-only  open the database for reading only; nothing can change\n"
-         "      --no-log     do not write ROVADOD.LOG\n"
+         "      --no-log     do not log the changes\n"
+         "      --log FILE   log the changes to FILE (a host path or a DOS name)\n"
+         "                   instead of ROVADOD.LOG, through a link if it is one;\n"
+         "                   not together with --no-log\n"
          "  -h, --help       print this help and exit\n"
          "  -V, --version    print the version and exit\n"
          "  /DEBUG           (in any letter case, the first argument that is no\n"
@@ -41,7 +44,9 @@ std::string UsageText() {
          "               database (asked for and written on the first run)\n"
          "  OMBPLAY.DAT  the player database in that directory; records are read and\n"
          "               overwritten in place, each under a lock for that moment only\n"
-         "  ROVADOD.LOG  in the current directory: one line per stored value changed\n"
+         "  ROVADOD.LOG  in the current directory: one line per stored value changed,\n"
+         "               whole lines only; a link or anything but a plain file there\n"
+         "               is refused (the change is saved, row 24 tells)\n"
          "  OMBPLAY.DAX  in the current directory: deleted at start-up\n"
          "  censor.dat   an optional word list, looked for in the program's own\n"
          "               directory, then as /etc/rovadod/censor.dat\n"
@@ -63,9 +68,10 @@ std::string UsageText() {
          "                       when TERM is dumb or unset\n"
          "  ESCDELAY=MS          how long a lone Esc waits for more keys (25)\n"
          "\n"
-         "Exit status: 0 done; 1 not run on a terminal; 2 an unknown option; 2, 3, 4,\n"
-         "5, 100, 101 or 103 after a file error, reported as \"Runtime error N at\n"
-         "...\"; 129, 130, 131 or 143 when the terminal went away or a signal came.\n";
+         "Exit status: 0 done; 1 not run on a terminal; 2 an unknown or misused\n"
+         "option; 2, 3, 4, 5, 100, 101 or 103 after a file error, reported as\n"
+         "\"Runtime error N at ...\"; 129, 130, 131 or 143 when the terminal went\n"
+         "away or a signal came.\n";
 }
 
 }  // namespace editor

@@ -153,10 +153,6 @@ bool TextAtEnd(TextFile& file);
 int WriteTextLine(TextFile& file, const std::string& line);
 int CloseTextFile(TextFile& file);
 
-// Appends the text to the file, created when missing, in one write; 0, or
-// the failure (3, 5, 101) as a result only, as DeleteFile reports.
-int AppendText(const std::string& name, const std::string& text);
-
 // ---- New files, put in place whole -----------------------------------------
 
 // A file that nobody may ever find half-written (a copy kept in case):
@@ -219,8 +215,8 @@ void CheckLastFileOperation();
 
 // ---- Fault seam for tests ---------------------------------------------------------
 
-// The write that comes after `after` more successful writes (record, text
-// or new file) is refused as a full disk would refuse it.
+// The write that comes after `after` more successful writes (record, text,
+// new file or log) is refused as a full disk would refuse it.
 void FailNextWrite(unsigned after = 0);
 
 // Record writes go on as on a file system that cannot set disk space aside,

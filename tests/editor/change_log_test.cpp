@@ -2,7 +2,10 @@
 // operation, and a failing log that never stops the database write.
 #include "editor/change_log.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -13,6 +16,7 @@
 #include "editor/field_edit.h"
 #include "editor/reset_search.h"
 #include "editor/state.h"
+#include "platform/dos.h"
 #include "platform/escape.h"
 #include "platform/headless.h"
 #include "tests/editor/editing_fixture.h"
@@ -122,34 +126,134 @@ TEST_F(ChangeLog, TheValueReplacedIsTheOneStoredAtTheWrite) {
   EXPECT_NE(Log().find("\tgold\t77\t20\r\n"), std::string::npos) << Log();
 }
 
-TEST_F(ChangeLog, NoLogOrAFailingOneLeavesTheDatabaseWriteStanding) {
+// The board's directory is one the game's account may write: what it puts
+// in the default log's place is never written through or into, and the
+// operator's change is saved all the same.
+TEST_F(ChangeLog, NoLogOrOneThatIsNoPlainFileLeavesTheDatabaseWriteStanding) {
+  namespace fs = std::filesystem;
   const struct {
     const char* name;
     bool enabled;
-    bool logIsADirectory;
+    std::function<void(const testsupport::TempDir&)> put;
     const char* note;
   } cases[] = {
-      {"switched off", false, false, ""},
-      {"a directory in the way", true, true, "ROVADOD.LOG could not be written (error 5)"},
+      {"switched off", false, [](const testsupport::TempDir&) {}, ""},
+      {"a directory in the way", true, [](const testsupport::TempDir& d) { d.MakeDir("ROVADOD.LOG"); },
+       "ROVADOD.LOG could not be written (error 5); the record was saved."},
+      {"a link to a file", true,
+       [](const testsupport::TempDir& d) { fs::create_symlink("profile", d.HostPath("ROVADOD.LOG")); },
+       "ROVADOD.LOG could not be written (error 5)"},
+      {"a dangling link", true,
+       [](const testsupport::TempDir& d) { fs::create_symlink("made", d.HostPath("ROVADOD.LOG")); },
+       "ROVADOD.LOG could not be written (error 5)"},
+      {"a FIFO", true,
+       [](const testsupport::TempDir& d) { ASSERT_EQ(::mkfifo(d.HostPath("ROVADOD.LOG").c_str(), 0600), 0); },
+       "ROVADOD.LOG could not be written (error 5)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.logIsADirectory) dir_.MakeDir("ROVADOD.LOG");
+    dir_.WriteFile("profile", "PATH=/bin\n");
+    c.put(dir_);
     Open({testsupport::MakePlayer("Ada", "Lace", 10)});
     editor::ChangeLogEnabled = c.enabled;
     headless::Type("20");
     headless::Key(Key::Enter);
     editor::EditGoldCoins();
     EXPECT_EQ(editor::ParseRecord(FileRecord(0)).Gold, 20);
-    EXPECT_EQ(dir_.Exists("ROVADOD.LOG"), c.logIsADirectory);
+    EXPECT_EQ(dir_.ReadFile("profile"), "PATH=/bin\n");
+    EXPECT_FALSE(dir_.Exists("made"));
     const std::string note = headless::RowText(24);
     if (*c.note)
       EXPECT_NE(note.find(c.note), std::string::npos) << note;
     else
       EXPECT_EQ(note, std::string(80, ' '));
     EXPECT_EQ(headless::PendingSteps(), 0u);
-    if (c.logIsADirectory) std::filesystem::remove(dir_.HostPath("ROVADOD.LOG"));
+    fs::remove_all(dir_.HostPath("ROVADOD.LOG"));
+    EXPECT_FALSE(dir_.Exists("ROVADOD.LOG"));  // nothing was made beside it either
   }
+}
+
+TEST_F(ChangeLog, AFullDiskDuringTheAppendLeavesTheLogAsItWasAndTheNextEditOnItsOwnLine) {
+  dir_.WriteFile("ROVADOD.LOG", "earlier\r\n");
+  Open({testsupport::MakePlayer("Ada", "Lace", 10)});
+  platform::dos::FailNextWrite(1);  // the record is written, its line is not
+  headless::Type("20");
+  headless::Key(Key::Enter);
+  editor::EditGoldCoins();
+  EXPECT_EQ(editor::ParseRecord(FileRecord(0)).Gold, 20);
+  EXPECT_EQ(Log(), "earlier\r\n");
+  const std::string note = headless::RowText(24);
+  EXPECT_NE(note.find("ROVADOD.LOG could not be written (error 101); the record was saved."), std::string::npos)
+      << note;
+
+  headless::Type("30");
+  headless::Key(Key::Enter);
+  editor::EditGoldCoins();
+  const std::regex lines("earlier\r\n[^\r\n]+\tOMBPLAY\\.DAT\t1\tgold\t20\t30\r\n");
+  EXPECT_TRUE(std::regex_match(Log(), lines)) << Log();
+}
+
+// The log is found and opened first: what is done to its name while the
+// record is stored does not change where the line goes.
+TEST_F(ChangeLog, TheLogIsOpenedBeforeTheRecordIsStored) {
+  dir_.WriteFile("ROVADOD.LOG", "earlier\r\n");
+  Open({testsupport::MakePlayer("Ada", "Lace", 10)});
+  const std::string log = dir_.HostPath("ROVADOD.LOG");
+  const std::string moved = dir_.HostPath("MOVED.LOG");
+  auto moves = std::make_shared<int>(0);
+  platform::dos::AfterEveryRecordClose([log, moved, moves] {
+    if ((*moves)++ == 0) std::filesystem::rename(log, moved);
+  });
+  headless::Type("20");
+  headless::Key(Key::Enter);
+  editor::EditGoldCoins();
+  ASSERT_GT(*moves, 0);
+  EXPECT_FALSE(dir_.Exists("ROVADOD.LOG"));
+  const std::regex lines("earlier\r\n[^\r\n]+\tgold\t10\t20\r\n");
+  EXPECT_TRUE(std::regex_match(dir_.ReadFile("MOVED.LOG"), lines)) << dir_.ReadFile("MOVED.LOG");
+}
+
+TEST_F(ChangeLog, ALogNamedWithLogGoesThereThroughALinkAndNotToTheDefault) {
+  dir_.MakeDir("logs");
+  dir_.WriteFile("logs/real.log", "");
+  std::filesystem::create_symlink("real.log", dir_.HostPath("logs/named.log"));
+  Open({testsupport::MakePlayer("Ada", "Lace", 10)});
+  editor::ChangeLogFile = "LOGS\\NAMED.LOG";
+  headless::Type("20");
+  headless::Key(Key::Enter);
+  editor::EditGoldCoins();
+  EXPECT_NE(dir_.ReadFile("logs/real.log").find("\tOMBPLAY.DAT\t1\tgold\t10\t20\r\n"), std::string::npos);
+  EXPECT_FALSE(dir_.Exists("ROVADOD.LOG"));
+  EXPECT_EQ(headless::RowText(24), std::string(80, ' '));
+
+  // One that cannot be written is told without its name, which may be long.
+  editor::ChangeLogFile = "logs";
+  headless::Type("30");
+  headless::Key(Key::Enter);
+  editor::EditGoldCoins();
+  EXPECT_EQ(editor::ParseRecord(FileRecord(0)).Gold, 30);
+  const std::string note = headless::RowText(24);
+  EXPECT_NE(note.find("The change log could not be written (error 5); the record was saved."), std::string::npos)
+      << note;
+}
+
+TEST(ChangeLogSwitch, RovadodLogWritesTheChangesThereAndNotToTheDefault) {
+  headless::Start();
+  testsupport::TempDir dir;
+  dir.WriteFile("ROVADOD.CFG", "\r\n");
+  dir.WriteFile("OMBPLAY.DAT", testsupport::DatabaseBytes({testsupport::MakePlayer("Ada", "Lace", 10)}));
+  dir.WriteFile("changes.log", "earlier\r\n");
+  testsupport::Press('9');
+  for (char c : std::string("20")) testsupport::Press(c);
+  testsupport::Press(Key::Enter);
+  testsupport::Press('q');
+  testsupport::Press(Key::Enter);  // the credits
+  const auto result = testsupport::RunProgram({"--log", "CHANGES.LOG"});
+  EXPECT_EQ(result.code, 0) << result.report << result.screen;
+  EXPECT_EQ(editor::ChangeLogFile, "CHANGES.LOG");
+  const std::regex lines("earlier\r\n[^\r\n]+\tOMBPLAY\\.DAT\t1\tgold\t10\t20\r\n");
+  EXPECT_TRUE(std::regex_match(dir.ReadFile("changes.log"), lines)) << dir.ReadFile("changes.log");
+  EXPECT_FALSE(dir.Exists("ROVADOD.LOG"));
 }
 
 TEST_F(ChangeLog, TheResetLogsEveryFieldItsRulesChanged) {

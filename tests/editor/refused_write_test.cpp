@@ -47,7 +47,7 @@ TEST(RefusedWrite, EndsWithError101KeepingEarlierChangesAndNothingElse) {
          Press(Key::Enter);
        },
        [](std::string&) {}},
-      {"the second edit, after one that landed", 1,
+      {"the second edit, after one that landed", 2,  // its record and its log line
        [] {
          Press('6');
          TypeSlowly("1234");

@@ -4,6 +4,7 @@
 // run without a terminal.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,9 @@ TEST(Usage, HelpNamesTheSwitchesFilesSettingsAndKeys) {
   Outcome run = RunWith({"--help"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out.rfind("Usage: rovadod [--read-only] [--no-log] [/DEBUG]\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: rovadod [--read-only] [--no-log | --log FILE] [/DEBUG]\n", 0), 0u) << run.out;
   for (const char* needle :
-       {"ROVADOD.CFG", "OMBPLAY.DAT", "OMBPLAY.DAX", "ROVADOD.LOG", "--read-only", "--no-log", "-h, --help",
+       {"ROVADOD.CFG", "OMBPLAY.DAT", "OMBPLAY.DAX", "ROVADOD.LOG", "--read-only", "--no-log", "--log FILE", "-h, --help",
         "-V, --version", "censor.dat", "/etc/rovadod/censor.dat", "ROVADOD_DRIVE_X", "ROVADOD_NOMOUSE", "NO_COLOR",
         "ESCDELAY", "TERM", "1-9", "  X ", "  ]", "  [", "  *", "  Q", "Ctrl-C", "v1.10"})
     EXPECT_NE(run.out.find(needle), std::string::npos) << needle;
@@ -118,6 +119,47 @@ TEST(Usage, ArgumentsAreReadAsGetoptLongReadsThem) {
     EXPECT_EQ(line.first, c.first);
     EXPECT_EQ(line.error, c.error);
   }
+}
+
+TEST(Usage, LogTakesItsFileOnceAndNeverWithNoLog) {
+  using Info = editor::CommandLine::Information;
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<std::string> logFile;
+    bool noLog;
+    std::optional<std::string> first;
+    std::string error;
+    Info information = Info::None;
+  } cases[] = {
+      {{"--log", "changes.log"}, "changes.log", false, std::nullopt, ""},
+      {{"--log=C:\\LOGS\\X.LOG", "/DEBUG"}, "C:\\LOGS\\X.LOG", false, "/DEBUG", ""},
+      // The next argument is the file, whatever it looks like.
+      {{"--lo", "-x", "/DEBUG"}, "-x", false, "/DEBUG", ""},
+      {{"/DEBUG", "--log", "--"}, "--", false, "/DEBUG", ""},
+      {{"--log"}, std::nullopt, false, std::nullopt, "option '--log' requires an argument"},
+      {{"--log="}, std::nullopt, false, std::nullopt, "option '--log' needs a file name"},
+      {{"--log", ""}, std::nullopt, false, std::nullopt, "option '--log' needs a file name"},
+      {{"--log", "a", "--no-log"}, "a", true, std::nullopt, "options '--log' and '--no-log' cannot be used together"},
+      {{"--no-log", "--log=a"}, std::nullopt, true, std::nullopt,
+       "options '--log' and '--no-log' cannot be used together"},
+      {{"--log", "a", "--log", "b"}, "a", false, std::nullopt, "option '--log' is given twice"},
+      {{"--help", "--log"}, std::nullopt, false, std::nullopt, "", Info::Help},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.arguments) shown += "[" + a + "]";
+    SCOPED_TRACE(shown);
+    const editor::CommandLine line = editor::ReadArguments(c.arguments);
+    EXPECT_EQ(line.logFile, c.logFile);
+    EXPECT_EQ(line.noLog, c.noLog);
+    EXPECT_EQ(line.first, c.first);
+    EXPECT_EQ(line.error, c.error);
+    EXPECT_EQ(line.information, c.information);
+  }
+  Outcome run = RunWith({"--no-log", "--log", "x.log"});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.err, "rovadod: options '--log' and '--no-log' cannot be used together\n"
+                     "Try 'rovadod --help' for more information.\n");
 }
 
 TEST(Usage, AnUnknownOptionEndsWithTwoAndAHint) {

@@ -359,21 +359,3 @@ TEST_F(DosFiles, OverwritingNeverExtendsTheFileWhereAPlainWriteWould) {
 
 }  // namespace
 
-namespace {
-
-TEST_F(DosFiles, AppendingCreatesOrExtendsAndRefusesWhatIsNoPlainWritableFile) {
-  ASSERT_EQ(dos::AppendText("NEW.LOG", "one\r\n"), 0);
-  EXPECT_EQ(dir_.ReadFile("NEW.LOG"), "one\r\n");  // created under the name as given
-  ASSERT_EQ(dos::AppendText("new.log", "two\r\n"), 0);
-  EXPECT_EQ(dir_.ReadFile("NEW.LOG"), "one\r\ntwo\r\n");  // found case-blind, extended
-  dir_.MakeDir("DIR.LOG");
-  EXPECT_EQ(dos::AppendText("DIR.LOG", "x"), dos::kAccessDenied);
-  dir_.WriteFile("RO.LOG", "kept");
-  dir_.MakeReadOnly("RO.LOG");
-  EXPECT_EQ(dos::AppendText("RO.LOG", "x"), dos::kAccessDenied);
-  EXPECT_EQ(dir_.ReadFile("RO.LOG"), "kept");
-  EXPECT_EQ(dos::AppendText("NOWHERE\\X.LOG", "x"), dos::kPathNotFound);
-  EXPECT_EQ(dos::AppendText("*.LOG", "x"), dos::kPathNotFound);
-}
-
-}  // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/dos/log_file.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "tests/support/child.h"
@@ -59,6 +60,12 @@ int WriteRecordAt(const char* name, std::uint32_t record) {
   return result;
 }
 
+int AppendToLog(const char* name, const std::string& text) {
+  dos::LogFile log;
+  if (int e = log.Open(name, dos::LogLinks::Refused)) return 200 + e;
+  return log.Append(text);
+}
+
 int AppendLine(const char* name, const std::string& line) {
   dos::TextFile f;
   if (int e = dos::OpenTextForAppending(f, name)) return 200 + e;
@@ -91,9 +98,9 @@ TEST(DosRefusals, AWriteThatWouldCrossTheFileSizeLimitIsRefusedBeforeAnyByte) {
        text},
       {"a text line ending at it", 15, [] { return AppendLine("LINES.TXT", "second"); }, 0, records,
        text + "second\r\n"},
-      {"an appended text crossing it", 10, [] { return dos::AppendText("LINES.TXT", "second\r\n"); },
+      {"a log's append crossing it", 10, [] { return AppendToLog("LINES.TXT", "second\r\n"); },
        dos::kWriteError, records, text},
-      {"an appended text ending at it", 15, [] { return dos::AppendText("LINES.TXT", "second\r\n"); }, 0, records,
+      {"a log's append ending at it", 15, [] { return AppendToLog("LINES.TXT", "second\r\n"); }, 0, records,
        text + "second\r\n"},
   };
   for (const Case& c : cases) {

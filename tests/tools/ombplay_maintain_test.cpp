@@ -2,8 +2,12 @@
 // they name and log it, every refusal leaves the file's bytes as they were,
 // and backup copies the file byte for byte into a new file only.
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,6 +178,15 @@ const Refusal kRefusals[] = {
      "set: unknown option --force"},
     {"reset without a record", {"reset", "OMBPLAY.DAT"}, nullptr, 1, "reset needs a file and a record number or all"},
     {"backup without a copy's name", {"backup", "OMBPLAY.DAT"}, nullptr, 1, "backup needs a file and a new file"},
+    {"--log and --no-log", {"set", "--log", "x.log", "OMBPLAY.DAT", "1", "gems=1", "--no-log"}, nullptr, 1,
+     "set: --log and --no-log cannot be used together"},
+    {"--log without its file", {"reset", "OMBPLAY.DAT", "1", "--log"}, nullptr, 1, "reset: --log needs a file"},
+    {"--log with an empty name", {"import", "--log=", "OMBPLAY.DAT", "IN.CSV"}, "record,gems\n1,5\n", 1,
+     "import: --log needs a file"},
+    {"--log twice", {"set", "--log", "a.log", "--log", "b.log", "OMBPLAY.DAT", "1", "gems=1"}, nullptr, 1,
+     "set: --log is given twice"},
+    {"backup with --log", {"backup", "--log", "x.log", "OMBPLAY.DAT", "COPY.DAT"}, nullptr, 1,
+     "backup: unknown option --log"},
     {"import: no CSV file", {"import", "OMBPLAY.DAT", "NONE.CSV"}, nullptr, 2, "cannot read"},
     {"set: no database", {"set", "NONE.DAT", "1", "gems=1"}, nullptr, 2, "(DOS error 2)"},
     {"reset: no database", {"reset", "NONE.DAT", "all"}, nullptr, 2, "(DOS error 2)"},
@@ -193,6 +206,7 @@ TEST_F(Maintain, EveryRefusalLeavesTheDatabaseAsItWasAndSaysWhy) {
     EXPECT_EQ(Database(), before) << r.what;
     EXPECT_FALSE(dir_.Exists("ROVADOD.LOG")) << r.what;
     EXPECT_FALSE(dir_.Exists("COPY.DAT")) << r.what;
+    EXPECT_FALSE(dir_.Exists("x.log")) << r.what;
     if (r.csv) {
       EXPECT_EQ(dir_.ReadFile("IN.CSV"), r.csv) << r.what;
     }
@@ -221,13 +235,86 @@ TEST_F(Maintain, ADatabaseHeldByAnotherProgramIsNotWrittenAndEndsWithTwo) {
   EXPECT_TRUE(testsupport::OtherProcessCanLock(dir_.HostPath("OMBPLAY.DAT")));
 }
 
-TEST_F(Maintain, ALogThatCannotBeWrittenStopsNoWriteAndIsReported) {
-  dir_.MakeDir("ROVADOD.LOG");
-  ASSERT_EQ(Run({"set", "OMBPLAY.DAT", "1", "gems=7"}), ombplay::kExitOk) << Err();
-  EXPECT_EQ(Stored(0).Gems, 7);
-  EXPECT_NE(Err().find("ROVADOD.LOG could not be written (DOS error 5); the database was written"),
-            std::string::npos)
-      << Err();
+// The board's directory is one the game's account may write: what it puts
+// in the default log's place is never written through or into.
+TEST_F(Maintain, TheDefaultLogIsNeverALinkOrAnythingButAPlainFileAndTheWriteStands) {
+  namespace fs = std::filesystem;
+  dir_.WriteFile("profile", "PATH=/bin\n");
+  const struct {
+    const char* what;
+    std::function<void()> put;
+    const char* says;
+  } cases[] = {
+      {"a directory", [this] { dir_.MakeDir("ROVADOD.LOG"); }, "is a directory"},
+      {"a link to a file", [this] { fs::create_symlink("profile", dir_.HostPath("ROVADOD.LOG")); }, "is a link"},
+      {"a dangling link", [this] { fs::create_symlink("made", dir_.HostPath("ROVADOD.LOG")); }, "is a link"},
+      {"a FIFO", [this] { ASSERT_EQ(::mkfifo(dir_.HostPath("ROVADOD.LOG").c_str(), 0600), 0); },
+       "is not a regular file"},
+  };
+  std::int16_t gems = 7;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.put();
+    ASSERT_EQ(Run({"set", "OMBPLAY.DAT", "1", "gems=" + std::to_string(++gems)}), ombplay::kExitOk) << Err();
+    EXPECT_EQ(Stored(0).Gems, gems);
+    EXPECT_NE(Err().find("ombplay: ROVADOD.LOG could not be written (DOS error 5: "), std::string::npos) << Err();
+    EXPECT_NE(Err().find(c.says), std::string::npos) << Err();
+    EXPECT_NE(Err().find("); the database was written\n"), std::string::npos) << Err();
+    EXPECT_EQ(dir_.ReadFile("profile"), "PATH=/bin\n");
+    EXPECT_FALSE(dir_.Exists("made"));
+    fs::remove(dir_.HostPath("ROVADOD.LOG"));
+  }
+}
+
+TEST_F(Maintain, LogNamesTheFileEveryWritingCommandLogsToAndALinkThereIsFollowed) {
+  namespace fs = std::filesystem;
+  testsupport::ScopedEnv drive("ROVADOD_DRIVE_C", dir_.Path());
+  dir_.MakeDir("logs");
+  dir_.WriteFile("logs/real.log", "");
+  fs::create_symlink("real.log", dir_.HostPath("logs/named.log"));
+  dir_.WriteFile("IN.CSV", "record,gold\r\n2,77\r\n");
+  const struct {
+    std::vector<std::string> arguments;
+    const char* file;  // where the lines went
+    const char* line;  // the last of them, without its time stamp
+  } cases[] = {
+      {{"set", "--log", "changes.log", "OMBPLAY.DAT", "1", "gems=5"}, "changes.log", "OMBPLAY.DAT\t1\tgems\t250\t5"},
+      {{"set", "OMBPLAY.DAT", "1", "gems=6", "--log=CHANGES.LOG"}, "changes.log", "OMBPLAY.DAT\t1\tgems\t5\t6"},
+      {{"reset", "OMBPLAY.DAT", "3", "--log", "logs/named.log"}, "logs/real.log", "OMBPLAY.DAT\t3\tgold\t-5\t0"},
+      {{"import", "--log", "C:\\LOGS\\NAMED.LOG", "OMBPLAY.DAT", "IN.CSV"}, "logs/real.log",
+       "OMBPLAY.DAT\t2\tgold\t0\t77"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    ASSERT_EQ(Run(c.arguments), ombplay::kExitOk) << Err();
+    EXPECT_EQ(Err(), "");
+    const std::string log = dir_.ReadFile(c.file);
+    ASSERT_TRUE(log.ends_with(std::string(c.line) + "\r\n")) << log;
+  }
+  const std::string changes = dir_.ReadFile("changes.log");  // found again as CHANGES.LOG
+  EXPECT_EQ(std::count(changes.begin(), changes.end(), '\n'), 2) << changes;
+  EXPECT_TRUE(fs::is_symlink(dir_.HostPath("logs/named.log")));
+  EXPECT_FALSE(dir_.Exists("ROVADOD.LOG"));
+}
+
+TEST_F(Maintain, AFullDiskDuringALogAppendLeavesWholeLinesAndTheNextRecordsOnTheirOwn) {
+  // A log that an older fault left cut short, then a reset of all records
+  // whose first record's lines the disk refuses part-way.
+  const std::string cutShort = "2026-12-21T23:59:59+01:00\tOMBPLAY.DAT\t1\tgold\t1\t2\r\n2026-12-2";
+  dir_.WriteFile("ROVADOD.LOG", cutShort);
+  platform::dos::FailNextWrite(1);  // record 1 is written, its lines are not
+  ASSERT_EQ(Run({"reset", "OMBPLAY.DAT", "all"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(Stored(0).Gold, 0);
+  EXPECT_EQ(Stored(2).Gold, 0);
+  EXPECT_NE(Err().find("ROVADOD.LOG could not be written (DOS error 101: "), std::string::npos) << Err();
+  EXPECT_NE(Err().find("cut back"), std::string::npos) << Err();
+  const std::string log = dir_.ReadFile("ROVADOD.LOG");
+  ASSERT_TRUE(log.starts_with(cutShort + "\r\n")) << log;
+  // Record 3's four lines follow, each whole; none of record 1's.
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 6u) << log;
+  for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with("OMBPLAY.DAT\t3\t")) << lines[i];
+  EXPECT_TRUE(log.ends_with("OMBPLAY.DAT\t3\tgold\t-5\t0\r\n")) << log;
 }
 
 class Backup : public OmbplayTest {};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/dos/log_file.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "platform/win32/windows_api.h"
@@ -182,16 +183,56 @@ TEST_F(WinFiles, WrittenLinesEndInCrLfAndAppendingGoesOverAFinalCtrlZ) {
   EXPECT_EQ(dir.Read("NOTES.TXT"), "");
 }
 
-TEST_F(WinFiles, AppendTextCreatesAndAddsOrReportsTheFailure) {
-  EXPECT_EQ(dos::AppendText("ROVADOD.LOG", "one\r\n"), 0);
-  EXPECT_EQ(dos::AppendText("rovadod.log", "two\r\n"), 0);
+int AppendTo(const std::string& name, const std::string& text, dos::LogLinks links = dos::LogLinks::Refused) {
+  dos::LogFile log;
+  int err = log.Open(name, links);
+  return err ? err : log.Append(text);
+}
+
+TEST_F(WinFiles, ALogIsMadeAtItsFirstAppendFoundInAnyCaseAndRefusedWhenNoPlainWritableFile) {
+  {
+    dos::LogFile log;
+    ASSERT_EQ(log.Open("ROVADOD.LOG", dos::LogLinks::Refused), 0);
+    EXPECT_FALSE(dir.Exists("ROVADOD.LOG"));
+    ASSERT_EQ(log.Append("one\r\n"), 0);
+  }
+  EXPECT_EQ(AppendTo("rovadod.log", "two\r\n"), 0);
   EXPECT_EQ(dir.Read("ROVADOD.LOG"), "one\r\ntwo\r\n");
-  EXPECT_EQ(dos::AppendText("NOWHERE\\ROVADOD.LOG", "x"), dos::kPathNotFound);
+  EXPECT_EQ(AppendTo("NOWHERE\\ROVADOD.LOG", "x"), dos::kPathNotFound);
   CreateDirectoryA((dir.Path() + "ADIR").c_str(), nullptr);
-  EXPECT_EQ(dos::AppendText("ADIR", "x"), dos::kAccessDenied);
+  EXPECT_EQ(AppendTo("ADIR", "x"), dos::kAccessDenied);
+  EXPECT_EQ(AppendTo("ADIR", "x", dos::LogLinks::Followed), dos::kAccessDenied);
   SetFileAttributesA((dir.Path() + "ROVADOD.LOG").c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(dos::AppendText("ROVADOD.LOG", "three\r\n"), dos::kAccessDenied);
+  EXPECT_EQ(AppendTo("ROVADOD.LOG", "three\r\n"), dos::kAccessDenied);
   EXPECT_EQ(dir.Read("ROVADOD.LOG"), "one\r\ntwo\r\n");
+}
+
+TEST_F(WinFiles, ALogAppendIsWholeOrCutBackAndALineLeftCutShortIsEndedFirst) {
+  dir.Write("ROVADOD.LOG", "one\r\nhalf a li");
+  dos::LogFile log;
+  ASSERT_EQ(log.Open("ROVADOD.LOG", dos::LogLinks::Refused), 0);
+  dos::FailNextWrite();  // half of it reaches the file, then the disk is full
+  EXPECT_EQ(log.Append("two\r\nthree\r\n"), dos::kWriteError);
+  EXPECT_NE(log.Reason().find("cut back"), std::string::npos) << log.Reason();
+  EXPECT_EQ(dir.Read("ROVADOD.LOG"), "one\r\nhalf a li");
+  ASSERT_EQ(log.Append("four\r\n"), 0);
+  ASSERT_EQ(log.Append("five\r\n"), 0);
+  EXPECT_EQ(dir.Read("ROVADOD.LOG"), "one\r\nhalf a li\r\nfour\r\nfive\r\n");
+}
+
+TEST_F(WinFiles, TheDefaultLogIsNeverWrittenThroughALinkANamedOneIs) {
+  dir.Write("profile.txt", "kept\r\n");
+  // Wine says a link was made and makes none: then there is nothing to try.
+  const std::string link = dir.Path() + "ROVADOD.LOG";
+  if (!CreateSymbolicLinkA(link.c_str(), (dir.Path() + "profile.txt").c_str(),
+                           SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+      GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES ||
+      (GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    GTEST_SKIP() << "no symbolic link can be made here";
+  EXPECT_EQ(AppendTo("ROVADOD.LOG", "new\r\n"), dos::kAccessDenied);
+  EXPECT_EQ(dir.Read("profile.txt"), "kept\r\n");
+  EXPECT_EQ(AppendTo("ROVADOD.LOG", "new\r\n", dos::LogLinks::Followed), 0);
+  EXPECT_EQ(dir.Read("profile.txt"), "kept\r\nnew\r\n");
 }
 
 TEST_F(WinFiles, TheSeamRefusesTheChosenWriteAndTheFileStaysAsItWas) {

@@ -130,7 +130,11 @@ std::string OmbplayHelp() {
          "          (or into the directory DEST, under FILE's name).\n"
          "\n"
          "Writes go record by record under the lock, as the editor's do, and each\n"
-         "changed value goes to ROVADOD.LOG unless --no-log is given.\n"
+         "changed value goes to the change log in whole lines: ROVADOD.LOG in the\n"
+         "current directory, refused when it is a link or no plain file (the\n"
+         "database is still written), or LOG with --log LOG (a host path or a DOS\n"
+         "name, followed through a link); --no-log writes none. --log may be given\n"
+         "once, and not with --no-log.\n"
          "\n"
          "  -h, --help     print this help and exit\n"
          "  -V, --version  print the version and exit\n"
@@ -144,9 +148,9 @@ std::string OmbplayHelp() {
 std::string OmbplayUsage() {
   return "Usage: ombplay dump [--table | --csv | --json] [FILE]\n"
          "       ombplay sample N FILE\n"
-         "       ombplay set [--no-log] FILE RECORD FIELD=VALUE [FIELD=VALUE ...]\n"
-         "       ombplay reset [--no-log] FILE RECORD|all\n"
-         "       ombplay import [--dry-run] [--no-log] FILE CSV\n"
+         "       ombplay set [--no-log | --log LOG] FILE RECORD FIELD=VALUE ...\n"
+         "       ombplay reset [--no-log | --log LOG] FILE RECORD|all\n"
+         "       ombplay import [--dry-run] [--no-log | --log LOG] FILE CSV\n"
          "       ombplay backup FILE DEST\n"
          "       ombplay -h | --help | -V | --version\n";
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/change_log.h"
 #include "tools/ombplay/command.h"
 #include "tools/ombplay/csv.h"
 #include "tools/ombplay/reader.h"
@@ -69,7 +70,7 @@ std::string ConflictText(const ImportConflict& conflict, bool utf8);
 
 struct ImportOptions {
   bool dryRun = false;
-  bool log = true;
+  editor::LogTarget log;  // on, off, or the file of --log
   bool utf8 = true;
   // Called after each record's write: tests make another program's writes
   // come between two records here.

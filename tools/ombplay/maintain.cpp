@@ -22,7 +22,9 @@ using editor::PlayerField;
 struct Arguments {
   std::vector<std::string> operands;
   bool noLog = false;
+  std::optional<std::string> logFile;
   bool dryRun = false;
+  editor::LogTarget Log() const { return editor::LogTarget(!noLog, logFile.value_or("")); }
 };
 
 int UsageError(Output& output, const std::string& problem) {
@@ -30,21 +32,38 @@ int UsageError(Output& output, const std::string& problem) {
   return kExitUsage;
 }
 
+struct Allowed {
+  bool dryRun = false;
+  bool log = true;  // --log FILE; --no-log is taken by every command
+};
+
 // The options may stand anywhere; "--" ends them, so that a value or a
-// name may start with "-".
-std::optional<Arguments> Split(const std::vector<std::string>& arguments, bool dryRunAllowed, Output& output) {
+// name may start with "-". --log takes the next argument (or --log=FILE);
+// it may be given once, and not with --no-log, since which of the two was
+// meant cannot be told.
+std::optional<Arguments> Split(const std::vector<std::string>& arguments, Allowed allowed, Output& output) {
   Arguments split;
   bool options = true;
+  auto refuse = [&](const std::string& problem) {
+    UsageError(output, arguments[0] + ": " + problem);
+    return std::nullopt;
+  };
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     if (options && a == "--") options = false;
     else if (options && a == "--no-log") split.noLog = true;
-    else if (options && dryRunAllowed && a == "--dry-run") split.dryRun = true;
+    else if (options && allowed.log && (a == "--log" || a.starts_with("--log="))) {
+      if (a == "--log" && i + 1 == arguments.size()) return refuse("--log needs a file");
+      const std::string file = a == "--log" ? arguments[++i] : a.substr(6);
+      if (file.empty()) return refuse("--log needs a file");
+      if (split.logFile) return refuse("--log is given twice");
+      split.logFile = file;
+    } else if (options && allowed.dryRun && a == "--dry-run") split.dryRun = true;
     else if (options && a.size() > 1 && a[0] == '-' && a.find('=') == std::string::npos) {
-      UsageError(output, arguments[0] + ": unknown option " + a);
-      return std::nullopt;
+      return refuse("unknown option " + a);
     } else split.operands.push_back(a);
   }
+  if (split.noLog && split.logFile) return refuse("--log and --no-log cannot be used together");
   return split;
 }
 
@@ -76,7 +95,7 @@ std::string HostName(const std::string& name) { return SafeMessageText(platform:
 }  // namespace
 
 int SetCommand(const std::vector<std::string>& arguments, Output& output, Environment environment) {
-  std::optional<Arguments> args = Split(arguments, false, output);
+  std::optional<Arguments> args = Split(arguments, {}, output);
   if (!args) return kExitUsage;
   if (args->operands.size() < 3) return UsageError(output, "set needs a file, a record and FIELD=VALUE");
   const std::string& name = args->operands[0];
@@ -115,10 +134,10 @@ int SetCommand(const std::vector<std::string>& arguments, Output& output, Enviro
   std::string message;
   if (int err = CountRecords(name, records, message)) return FileError(output, "write", name, err, message);
 
+  ChangeLog log(name, args->Log());
   RecordVisit visit = ChangeStoredRecord(name, record - 1, [&](editor::PlayerRecord& r) { ApplyEdits(edits, r); });
   if (visit.error) return FileError(output, "write", name, visit.error, visit.message);
   if (visit.pastEnd) return PastEnd(output, name, record, visit.records);
-  ChangeLog log(name, !args->noLog);
   log.Record(record - 1, visit.stored, visit.written);
   std::vector<std::string> lines = ChangeLines(record, visit.stored, visit.written, environment.utf8);
   for (const std::string& line : lines) output.out += line + "\n";
@@ -130,7 +149,7 @@ int SetCommand(const std::vector<std::string>& arguments, Output& output, Enviro
 }
 
 int ResetCommand(const std::vector<std::string>& arguments, Output& output, Environment) {
-  std::optional<Arguments> args = Split(arguments, false, output);
+  std::optional<Arguments> args = Split(arguments, {}, output);
   if (!args) return kExitUsage;
   if (args->operands.size() != 2) return UsageError(output, "reset needs a file and a record number or all");
   const std::string& name = args->operands[0];
@@ -143,7 +162,7 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
   std::string message;
   if (int err = CountRecords(name, records, message)) return FileError(output, "reset", name, err, message);
 
-  ChangeLog log(name, !args->noLog);
+  ChangeLog log(name, args->Log());
   std::size_t changedRecords = 0, changedFields = 0;
   std::uint32_t looked = 0;
   // One visit per record; the count is taken afresh at each, so a file that
@@ -180,18 +199,19 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
 }
 
 int ImportCommand(const std::vector<std::string>& arguments, Output& output, Environment environment) {
-  std::optional<Arguments> args = Split(arguments, true, output);
+  std::optional<Arguments> args = Split(arguments, {.dryRun = true}, output);
   if (!args) return kExitUsage;
   if (args->operands.size() != 2) return UsageError(output, "import needs a file and a CSV file");
   ImportOptions options;
   options.dryRun = args->dryRun;
-  options.log = !args->noLog;
+  options.log = args->Log();
   options.utf8 = environment.utf8;
   return ImportCsv(args->operands[0], args->operands[1], options, output);
 }
 
 int BackupCommand(const std::vector<std::string>& arguments, Output& output) {
-  std::optional<Arguments> args = Split(arguments, false, output);
+  // Backup writes no log: --no-log is let pass, --log is no option of it.
+  std::optional<Arguments> args = Split(arguments, {.log = false}, output);
   if (!args) return kExitUsage;
   if (args->operands.size() != 2) return UsageError(output, "backup needs a file and a new file or a directory to copy it to");
   BackupResult result = BackupDatabase(args->operands[0], args->operands[1]);

@@ -1,9 +1,8 @@
 #include "tools/ombplay/record_write.h"
 
-#include "editor/change_log.h"
 #include "platform/dos.h"
-#include "platform/wall_clock.h"
 #include "tools/ombplay/failure.h"
+#include "tools/ombplay/text.h"
 
 namespace ombplay {
 namespace {
@@ -48,18 +47,12 @@ RecordVisit ChangeStoredRecord(const std::string& name, std::uint32_t index,
   return visit;
 }
 
-void ChangeLog::Record(std::uint32_t index, const editor::PlayerRecord& before, const editor::PlayerRecord& after) {
-  if (!enabled_) return;
-  const std::string lines = editor::ChangeLogLines(platform::LocalTimeStamp(), databaseName_, index, before, after);
-  if (lines.empty()) return;
-  int err = dos::AppendText(editor::kChangeLogName, lines);
-  if (err != 0 && error_ == 0) error_ = err;
-}
-
 std::string ChangeLog::FailureNote() const {
-  if (error_ == 0) return "";
-  return "ombplay: " + std::string(editor::kChangeLogName) + " could not be written (DOS error " +
-         std::to_string(error_) + "); the database was written\n";
+  if (Error() == 0) return "";
+  std::string why = Reason();
+  if (why.ends_with('.')) why.pop_back();  // a sentence inside the brackets
+  return "ombplay: " + SafeMessageText(Name()) + " could not be written (DOS error " + std::to_string(Error()) +
+         (why.empty() ? "" : ": " + SafeMessageText(why)) + "); the database was written\n";
 }
 
 }  // namespace ombplay

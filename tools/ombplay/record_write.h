@@ -2,13 +2,14 @@
 // exclusive lock (with the DOS sharing retries) that reads the record as
 // stored, changes only what the command changes, and writes it back over
 // its place; the file is never grown. Each stored value changed goes to the
-// change log.
+// change log, which is opened before the visits.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "editor/change_log.h"
 #include "editor/database.h"
 
 namespace ombplay {
@@ -28,24 +29,16 @@ struct RecordVisit {
 RecordVisit ChangeStoredRecord(const std::string& name, std::uint32_t index,
                                const std::function<void(editor::PlayerRecord&)>& change);
 
-// ROVADOD.LOG in the current directory, in the editor's format, with the
-// database path as given on the command line.
-class ChangeLog {
+// The editor's change log (ROVADOD.LOG in the current directory, or the
+// file of --log), with the database path as given on the command line.
+// Made before the first visit it records; its first error is kept and never
+// stops the writes.
+class ChangeLog : public editor::ChangeLog {
  public:
-  ChangeLog(std::string databaseName, bool enabled)
-      : databaseName_(std::move(databaseName)), enabled_(enabled) {}
-  // One append per write; a log that cannot be written never stops the
-  // writes, its first error is kept.
-  void Record(std::uint32_t index, const editor::PlayerRecord& before, const editor::PlayerRecord& after);
-  int Error() const { return error_; }
+  using editor::ChangeLog::ChangeLog;
   // The line for standard error when the log could not be written; empty
   // when it could.
   std::string FailureNote() const;
-
- private:
-  std::string databaseName_;
-  bool enabled_;
-  int error_ = 0;
 };
 
 }  // namespace ombplay
