@@ -13,7 +13,7 @@ namespace {
 
 using loghost::Entry;
 
-std::string Refusal(const std::string& host, Entry entry) {
+std::string LogRefusal(const std::string& host, Entry entry) {
   switch (entry) {
     case Entry::ReadOnly: return host + " is read-only.";
     case Entry::Link: return host + " is a link; this log is never written through one.";
@@ -39,12 +39,12 @@ int LogFile::Open(const std::string& name, LogLinks links) {
   host_ = found.host;
   // Refused before anything is opened, so that a device is not even
   // touched; the open checks again what it really got.
-  if (found.link && links == LogLinks::Refused) return Refuse(kAccessDenied, Refusal(host_, Entry::Link));
+  if (found.link && links == LogLinks::Refused) return Refuse(kAccessDenied, LogRefusal(host_, Entry::Link));
   if (found.entry == Entry::Missing) {
     createAtAppend_ = true;
     return 0;
   }
-  if (found.entry != Entry::Regular) return Refuse(kAccessDenied, Refusal(host_, found.entry));
+  if (found.entry != Entry::Regular) return Refuse(kAccessDenied, LogRefusal(host_, found.entry));
   return OpenHost(false);
 }
 
@@ -54,7 +54,7 @@ int LogFile::OpenHost(bool create) {
   // Made meanwhile, by another program or as a link: opened as it is now,
   // under the same rule.
   if (o.error == kFileExists) o = loghost::Open(host_, false, follow);
-  if (o.refused) return Refuse(kAccessDenied, Refusal(host_, *o.refused));
+  if (o.refused) return Refuse(kAccessDenied, LogRefusal(host_, *o.refused));
   if (o.native == -1)
     return Refuse(o.error, host_ + " could not be " + (create ? "created" : "opened") + ": " + o.reason + ".");
   native_ = o.native;

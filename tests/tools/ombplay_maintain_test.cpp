@@ -287,7 +287,11 @@ TEST_F(Maintain, LogNamesTheFileEveryWritingCommandLogsToAndALinkThereIsFollowed
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
     ASSERT_EQ(Run(c.arguments), ombplay::kExitOk) << Err();
-    EXPECT_EQ(Err(), "");
+    // The hand-made sheet has no stored column: its warning is all there is.
+    const bool import = c.arguments[0] == "import";
+    EXPECT_EQ(Err().empty(), !import) << Err();
+    if (import) EXPECT_EQ(Err().rfind("ombplay: warning: IN.CSV has no column \"stored\"", 0), 0u) << Err();
+    EXPECT_EQ(std::count(Err().begin(), Err().end(), '\n'), import ? 1 : 0) << Err();
     const std::string log = dir_.ReadFile(c.file);
     ASSERT_TRUE(log.ends_with(std::string(c.line) + "\r\n")) << log;
   }
