@@ -110,17 +110,8 @@ std::optional<std::size_t> ReadHostFile(OpenFile& f, char* data, std::size_t siz
 
 std::optional<std::size_t> ReadHostAt(OpenFile& f, char* data, std::size_t size, std::uint64_t offset,
                                       std::string& reason) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::pread(Fd(f), data + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      reason = Reason(errno);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  std::optional<std::size_t> done = ReadWholeAt(Fd(f), data, size, offset);
+  if (!done) reason = Reason(errno);
   return done;
 }
 

@@ -115,18 +115,12 @@ std::optional<std::uint64_t> Size(std::intptr_t native, std::string& reason) {
 
 std::optional<std::string> ReadAt(std::intptr_t native, std::uint64_t offset, std::size_t size, std::string& reason) {
   std::string bytes(size, '\0');
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::pread(Fd(native), bytes.data() + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      reason = Reason(errno);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+  std::optional<std::size_t> done = ReadWholeAt(Fd(native), bytes.data(), size, offset);
+  if (!done) {
+    reason = Reason(errno);
+    return std::nullopt;
   }
-  bytes.resize(done);
+  bytes.resize(*done);
   return bytes;
 }
 
