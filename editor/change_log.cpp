@@ -27,7 +27,7 @@ ChangeLog::ChangeLog(std::string databasePath, LogTarget target)
       name_(target.file.empty() ? std::string(kChangeLogName) : target.file) {
   if (!enabled_) return;
   const auto links = target.file.empty() ? platform::dos::LogLinks::Refused : platform::dos::LogLinks::Followed;
-  openError_ = file_.Open(name_, links);
+  openError_ = file_.Open(name_, links, databasePath_);
   if (openError_) openReason_ = file_.Reason();
 }
 

@@ -29,7 +29,7 @@ int LogFile::Refuse(int code, std::string reason) {
   return code;
 }
 
-int LogFile::Open(const std::string& name, LogLinks links) {
+int LogFile::Open(const std::string& name, LogLinks links, const std::string& notInto) {
   Close();
   links_ = links;
   reason_.clear();
@@ -45,7 +45,12 @@ int LogFile::Open(const std::string& name, LogLinks links) {
     return 0;
   }
   if (found.entry != Entry::Regular) return Refuse(kAccessDenied, LogRefusal(host_, found.entry));
-  return OpenHost(false);
+  if (int err = OpenHost(false)) return err;
+  if (notInto.empty()) return 0;
+  const loghost::Found database = loghost::Find(notInto);
+  if (database.error || !database.single || !loghost::SameFile(native_, database.host)) return 0;
+  Close();
+  return Refuse(kAccessDenied, host_ + " is the database itself; no log is ever written into it.");
 }
 
 int LogFile::OpenHost(bool create) {

@@ -36,8 +36,10 @@ class LogFile {
   // second lookup and never through a link left in its place meanwhile.
   // 0, or 3 (a directory on the way is missing; a wildcard or no name), 4,
   // or 5: a directory, a pipe, a device, a read-only file or, with
-  // LogLinks::Refused, a link stands there. Reason() says which.
-  int Open(const std::string& name, LogLinks links);
+  // LogLinks::Refused, a link stands there, or the file is `notInto` (the
+  // database the lines are about: a log appended to it would add records
+  // of text to it). Reason() says which.
+  int Open(const std::string& name, LogLinks links, const std::string& notInto = {});
 
   // Adds the text at the file's end, whole or not at all. When the file is
   // not empty and does not end in CR LF (a crash, an older fault), CR LF goes

@@ -63,6 +63,10 @@ bool CutBack(std::intptr_t native, std::uint64_t size, std::string& reason);
 // The process's file-size limit in bytes, when the host sets one.
 std::optional<std::uint64_t> SizeLimit();
 
+// True when the open file and the host path are one file (also through a
+// link or another name for it); false when the path names nothing.
+bool SameFile(std::intptr_t native, const std::string& host);
+
 void Close(std::intptr_t native);
 
 }  // namespace platform::dos::loghost

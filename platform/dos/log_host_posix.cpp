@@ -150,6 +150,12 @@ bool CutBack(std::intptr_t native, std::uint64_t size, std::string& reason) {
 
 std::optional<std::uint64_t> SizeLimit() { return FileSizeLimit(); }
 
+bool SameFile(std::intptr_t native, const std::string& host) {
+  struct stat open, other;
+  return ::fstat(Fd(native), &open) == 0 && ::stat(host.c_str(), &other) == 0 && open.st_dev == other.st_dev &&
+         open.st_ino == other.st_ino;
+}
+
 void Close(std::intptr_t native) { ::close(Fd(native)); }
 
 }  // namespace platform::dos::loghost

@@ -152,6 +152,19 @@ bool CutBack(std::intptr_t native, std::uint64_t size, std::string& reason) {
 // Windows sets no limit on the size of a process's files.
 std::optional<std::uint64_t> SizeLimit() { return std::nullopt; }
 
+bool SameFile(std::intptr_t native, const std::string& host) {
+  // No access asked: the other file is only looked at, whoever holds it.
+  HANDLE other = CreateFileW(win32::WideFromCp437(host).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (other == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION a{}, b{};
+  const bool same = GetFileInformationByHandle(H(native), &a) && GetFileInformationByHandle(other, &b) &&
+                    a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+                    a.nFileIndexLow == b.nFileIndexLow;
+  CloseHandle(other);
+  return same;
+}
+
 void Close(std::intptr_t native) { CloseHandle(H(native)); }
 
 }  // namespace platform::dos::loghost

@@ -290,7 +290,9 @@ TEST_F(Maintain, LogNamesTheFileEveryWritingCommandLogsToAndALinkThereIsFollowed
     // The hand-made sheet has no stored column: its warning is all there is.
     const bool import = c.arguments[0] == "import";
     EXPECT_EQ(Err().empty(), !import) << Err();
-    if (import) EXPECT_EQ(Err().rfind("ombplay: warning: IN.CSV has no column \"stored\"", 0), 0u) << Err();
+    if (import) {
+      EXPECT_EQ(Err().rfind("ombplay: warning: IN.CSV has no column \"stored\"", 0), 0u) << Err();
+    }
     EXPECT_EQ(std::count(Err().begin(), Err().end(), '\n'), import ? 1 : 0) << Err();
     const std::string log = dir_.ReadFile(c.file);
     ASSERT_TRUE(log.ends_with(std::string(c.line) + "\r\n")) << log;
@@ -298,6 +300,24 @@ TEST_F(Maintain, LogNamesTheFileEveryWritingCommandLogsToAndALinkThereIsFollowed
   const std::string changes = dir_.ReadFile("changes.log");  // found again as CHANGES.LOG
   EXPECT_EQ(std::count(changes.begin(), changes.end(), '\n'), 2) << changes;
   EXPECT_TRUE(fs::is_symlink(dir_.HostPath("logs/named.log")));
+  EXPECT_FALSE(dir_.Exists("ROVADOD.LOG"));
+}
+
+TEST_F(Maintain, ALogNamedAsTheDatabaseIsRefusedAndTheDatabaseKeepsItsSize) {
+  namespace fs = std::filesystem;
+  fs::create_symlink("OMBPLAY.DAT", dir_.HostPath("link.log"));
+  // Lines appended to the database would be read as records of text.
+  for (const char* log : {"OMBPLAY.DAT", "ombplay.dat", "link.log"}) {
+    SCOPED_TRACE(log);
+    const std::size_t size = Database().size();
+    const std::int16_t gems = static_cast<std::int16_t>(Stored(0).Gems + 1);
+    ASSERT_EQ(Run({"set", "--log", log, "OMBPLAY.DAT", "1", "gems=" + std::to_string(gems)}), ombplay::kExitOk)
+        << Err();
+    EXPECT_EQ(Database().size(), size);
+    EXPECT_EQ(Stored(0).Gems, gems);
+    EXPECT_NE(Err().find("is the database itself; no log is ever written into it"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("the database was written"), std::string::npos) << Err();
+  }
   EXPECT_FALSE(dir_.Exists("ROVADOD.LOG"));
 }
 
