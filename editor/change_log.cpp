@@ -26,6 +26,8 @@ ChangeLog::ChangeLog(std::string databasePath, LogTarget target)
       enabled_(target.enabled),
       name_(target.file.empty() ? std::string(kChangeLogName) : target.file) {
   if (!enabled_) return;
+  // Nothing but the append is to be left once the record is stored.
+  platform::PrepareLocalTime();
   const auto links = target.file.empty() ? platform::dos::LogLinks::Refused : platform::dos::LogLinks::Followed;
   openError_ = file_.Open(name_, links, databasePath_);
   if (openError_) openReason_ = file_.Reason();

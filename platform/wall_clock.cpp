@@ -20,4 +20,6 @@ std::string LocalTimeStamp() {
   return std::string(text) + zone;
 }
 
+void PrepareLocalTime() { tzset(); }
+
 }  // namespace platform

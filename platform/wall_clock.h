@@ -10,4 +10,8 @@ namespace platform {
 // "2026-12-22T09:14:03+01:00".
 std::string LocalTimeStamp();
 
+// Reads the machine's time zone now, so that the first LocalTimeStamp
+// after it opens no file.
+void PrepareLocalTime();
+
 }  // namespace platform

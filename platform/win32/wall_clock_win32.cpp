@@ -21,4 +21,6 @@ std::string LocalTimeStamp() {
   return text;
 }
 
+void PrepareLocalTime() { _tzset(); }
+
 }  // namespace platform
