@@ -120,7 +120,7 @@ class TerminalBackend final : public Backend {
 
   void Finish(bool keepScreen, const std::string& report) override {
     // No last present: the screen it would show is left at once.
-    LeaveSession(presenter_.Leave(), !gone_);
+    LeaveSession(presenter_.Leave(), gone_ ? nullptr : &decoder_);
     if (keepScreen && !gone_) WriteAll(STDOUT_FILENO, ScreenAsText(VideoMemory(), settings_.utf8));
     if (!report.empty()) WriteAll(STDERR_FILENO, report);
   }
