@@ -52,3 +52,42 @@ TEST(TerminalStart, MonochromeWhenNoColorIsSetOrTheTerminalHasNoColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerminalStart, UnicodeWhenTheLocalesVariablesNameUtf8) {
+  const struct {
+    std::optional<std::string> lcAll, lcCtype, lang;
+    bool utf8;
+  } cases[] = {
+      {std::nullopt, std::nullopt, "en_US.UTF-8", true},
+      {std::nullopt, std::nullopt, "C.utf8", true},
+      {std::nullopt, std::nullopt, "de_DE.UTF-8@euro", true},
+      // Whether or not the locale is installed, the name says what the
+      // terminal takes.
+      {std::nullopt, std::nullopt, "xx_YY.Utf-8", true},
+      {std::nullopt, std::nullopt, "C", false},
+      {std::nullopt, std::nullopt, "POSIX", false},
+      {std::nullopt, std::nullopt, "en_US", false},
+      {std::nullopt, std::nullopt, "en_US.ISO-8859-1", false},
+      {std::nullopt, std::nullopt, "de_DE@euro", false},
+      {std::nullopt, std::nullopt, "en_US.UTF-16", false},
+      {std::nullopt, std::nullopt, std::nullopt, false},
+      // LC_ALL before LC_CTYPE before LANG; an empty one counts as unset.
+      {"C", std::nullopt, "en_US.UTF-8", false},
+      {"en_US.UTF-8", "C", "C", true},
+      {std::nullopt, "C.UTF-8", "C", true},
+      {std::nullopt, "C", "en_US.UTF-8", false},
+      {"", "", "en_US.UTF-8", true},
+  };
+  for (const auto& c : cases) {
+    EnvVar lcAll("LC_ALL", c.lcAll);
+    EnvVar lcCtype("LC_CTYPE", c.lcCtype);
+    EnvVar lang("LANG", c.lang);
+    EXPECT_EQ(platform::TerminalTakesUtf8(), c.utf8)
+        << "LC_ALL=" << c.lcAll.value_or("(unset)") << " LC_CTYPE=" << c.lcCtype.value_or("(unset)")
+        << " LANG=" << c.lang.value_or("(unset)");
+  }
+}
+
+}  // namespace
