@@ -70,6 +70,11 @@ bool gMouse = true;
 // The device-attributes questions sent, and when the first one went.
 int gAsked = 0;
 std::uint64_t gFirstAskedMs = 0;
+// The terminal given back, the session not yet over: when, whether it had
+// answered by then, and whether its answer to the last question is awaited.
+bool gGivenBack = false;
+std::uint64_t gGivenBackMs = 0;
+bool gAnswered = false, gAwaitAnswer = false;
 
 // What a signal handler writes: prepared beforehand, as nothing may be
 // allocated there.
@@ -310,8 +315,8 @@ bool SessionActive() { return gActive != 0; }
 
 std::string TakeTypeAhead() { return std::exchange(gTypeAhead, std::string()); }
 
-void LeaveSession(std::string_view prefix, KeyDecoder* input) {
-  if (gActive == 0) return;
+void GiveTerminalBack(std::string_view prefix, const KeyDecoder* input) {
+  if (gActive == 0 || gGivenBack) return;
   // One write: the terminal is given back at once, and only then do we wait
   // for the input still in flight; raw mode stays until it is read. A
   // terminal that has not answered within the limit is asked nothing more:
@@ -319,16 +324,24 @@ void LeaveSession(std::string_view prefix, KeyDecoder* input) {
   std::string out(prefix);
   out += ModesOff();
   out += kLeaveScreen;
-  std::uint64_t now = MonotonicMs();
-  bool answers = input != nullptr && input->DeviceAttributeReplies() > 0;
-  bool wait = input != nullptr && (answers || now < gFirstAskedMs + kAnswerLimitMs);
-  if (wait) {
+  gGivenBackMs = MonotonicMs();
+  gAnswered = input != nullptr && input->DeviceAttributeReplies() > 0;
+  gAwaitAnswer = input != nullptr && (gAnswered || gGivenBackMs < gFirstAskedMs + kAnswerLimitMs);
+  if (gAwaitAnswer) {
     out += kAskAttributes;
     ++gAsked;
   }
-  if (WriteAll(STDOUT_FILENO, out) && wait) Drain(*input, now, answers);
+  gGivenBack = true;
+  if (!WriteAll(STDOUT_FILENO, out)) gAwaitAnswer = false;
+}
+
+void LeaveSession(std::string_view prefix, KeyDecoder* input) {
+  if (gActive == 0) return;
+  GiveTerminalBack(prefix, input);
+  if (gAwaitAnswer && input != nullptr) Drain(*input, gGivenBackMs, gAnswered);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSaved);
   gActive = 0;
+  gGivenBack = false;
   ForEachFatalSignal([](int sig) {
     if (sigismember(&gFatalHandled, sig) == 1) Handle(sig, SIG_DFL, 0);
   });

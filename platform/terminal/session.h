@@ -31,9 +31,14 @@ bool EnterSession(const SessionOptions& options, std::string& error);
 std::string TakeTypeAhead();
 bool SessionActive();
 
-// Gives the terminal back: prefix (rendition and cursor) first, then the
-// modes in reverse order, main screen, then the input still in flight read
-// and dropped, the saved settings. input is the decoder that has read the
+// Gives the terminal back as LeaveSession does, but leaves the waiting for
+// its answer and the settings to LeaveSession, so that the program's own
+// winding up overlaps the terminal's answer. Nothing may be shown after it.
+void GiveTerminalBack(std::string_view prefix, const KeyDecoder* input);
+
+// Gives the terminal back (unless GiveTerminalBack did): prefix (rendition
+// and cursor) first, then the modes in reverse order, main screen; then the
+// input still in flight read and dropped, the saved settings. input is the decoder that has read the
 // terminal all along (its count of answers says whether the terminal
 // answers), null when the terminal is gone. A terminal that answers is asked
 // once more and read up to its answer, so nothing it sent before (a mouse
