@@ -1,31 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "platform/pc.h"
 #include "platform/terminal.h"
+#include "terminal_env.h"
 
 namespace {
 
-// Sets or removes an environment variable for the scope, then puts it back.
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using terminal_test::EnvVar;
 
 TEST(TerminalStart, MonochromeWhenNoColorIsSetOrTheTerminalHasNoColours) {
   const struct {
