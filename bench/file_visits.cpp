@@ -1,8 +1,7 @@
 // The real editor's visits to its database, in a pseudo-terminal: a name
 // search that finds nothing beside a plain loop that reads the file once and
 // compares the same names, the system calls each record costs, what the
-// search does to a second process that takes the lock every 10 ms, and the
-// time from the last key to the program's end beside dialog's.
+// search does to a second process that takes the lock every 10 ms.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -247,47 +246,6 @@ void SearchUnderContention(benchmark::State& state) {
               " of them after a wait of over 1 ms"});
 }
 BENCHMARK(SearchUnderContention)->Iterations(1)->Unit(benchmark::kSecond);
-
-// From the key that ends the last dialog to the process's end: the editor's
-// credits box beside dialog's message box.
-void ExitBesideDialog(benchmark::State& state) {
-  constexpr int kRuns = 20;
-  std::vector<double> ours, theirs;
-  std::string dialog = FindOnPath("dialog");
-  for (auto _ : state) {
-    Workplace place(25);
-    for (int i = 0; i < kRuns; ++i) {
-      PtyProgram program(EditorLaunch(place));
-      if (!program.WaitForScreen([&] { return EditorScreenShown(program); }, 10s)) continue;
-      program.Settle(100ms, 2s);
-      program.Write("q");
-      if (!program.WaitForScreen([&] { return program.ScreenHas("OK"); }, 5s)) continue;
-      program.Settle(100ms, 2s);
-      auto start = Clock::now();
-      program.Write("\r");
-      if (program.WaitForExit(10s)) ours.push_back(Ms(Clock::now() - start));
-    }
-    for (int i = 0; i < kRuns && !dialog.empty(); ++i) {
-      Launch launch;
-      launch.argv = {dialog, "--msgbox", "ROVADOD exit benchmark", "7", "40"};
-      PtyProgram program(launch);
-      if (!program.WaitForScreen([&] { return program.ScreenHas("exit benchmark") && program.ScreenHas("OK"); },
-                                 10s))
-        continue;
-      program.Settle(100ms, 2s);
-      auto start = Clock::now();
-      program.Write("\r");
-      if (program.WaitForExit(10s)) theirs.push_back(Ms(Clock::now() - start));
-    }
-  }
-  double a = Quantile(ours, 0.5), b = Quantile(theirs, 0.5);
-  Report({"10. last key to the program's end (median of 20)", Format(a, 2) + " ms",
-          theirs.empty() ? "dialog not installed" : Format(b, 2) + " ms (dialog --msgbox)", "not above dialog",
-          theirs.empty() || ours.size() < kRuns ? std::nullopt : std::optional<bool>(a <= b),
-          "ours p90 " + Format(Quantile(ours, 0.9), 2) + " ms" +
-              (theirs.empty() ? "" : ", dialog p90 " + Format(Quantile(theirs, 0.9), 2) + " ms")});
-}
-BENCHMARK(ExitBesideDialog)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace bench

@@ -9,6 +9,7 @@
 #include <vterm.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/glyphs.h"
 #include "platform/terminal/presenter.h"
+#include "pty_program.h"
 #include "results.h"
 #include "session_screens.h"
 
@@ -172,8 +174,19 @@ const Terminal kOtherTerminals[] = {
     {"Linux console (TERM=linux)", "linux", false},
 };
 
+// A typed character's screen: typed into a field, and nothing changed but
+// the cursor's row (a message box that a key brings is no echo).
+bool TypedCharacter(const std::vector<ScreenShot>& shots, std::size_t i) {
+  if (i == 0 || shots[i].step.find("typed into") == std::string::npos) return false;
+  for (int at = 0; at < platform::kScreenCells; ++at)
+    if (shots[i].cells[at] != shots[i - 1].cells[at] && at / platform::kScreenCols != shots[i].cursorRow0) return false;
+  return shots[i].cursorVisible && shots[i].cursorRow0 == shots[i - 1].cursorRow0;
+}
+
 void LinkBytes(benchmark::State& state) {
   std::vector<ScreenShot> shots = RecordSession();
+  std::vector<double> typedOurs, typedTheirs;
+  int typedOver = 0;
   std::size_t ours = 0, theirs = 0;
   int wrongOurs = 0, wrongTheirs = 0;
   std::map<std::string, std::pair<std::size_t, std::size_t>> byStep;
@@ -200,6 +213,11 @@ void LinkBytes(benchmark::State& state) {
       if (!byStep.count(shot.step)) stepOrder.push_back(shot.step);
       byStep[shot.step].first += a.size();
       byStep[shot.step].second += b.size();
+      if (TypedCharacter(shots, i)) {
+        typedOurs.push_back(static_cast<double>(a.size()));
+        typedTheirs.push_back(static_cast<double>(b.size()));
+        if (a.size() > b.size()) ++typedOver;
+      }
       char line[160];
       std::snprintf(line, sizeof line, "  %3zu  %-28s %6zu %6zu  %5.2f", i + 1, shot.step.c_str(), a.size(),
                     b.size(), b.empty() ? 0.0 : static_cast<double>(a.size()) / static_cast<double>(b.size()));
@@ -223,6 +241,16 @@ void LinkBytes(benchmark::State& state) {
     note += "; cells shown wrong: ours " + std::to_string(wrongOurs) + ", ncurses " + std::to_string(wrongTheirs);
   Report({"1. bytes on the link, whole session (xterm-256color)", std::to_string(ours) + " B",
           std::to_string(theirs) + " B (ncurses)", "<= ncurses", ours <= theirs && wrongOurs == 0, note});
+  double typed = Quantile(typedOurs, 0.5), typedPeer = Quantile(typedTheirs, 0.5);
+  Report({"1. bytes on the link for each typed character (median)", Format(typed, 0) + " B",
+          Format(typedPeer, 0) + " B (ncurses)", "each <= ncurses",
+          typedOurs.empty() ? std::nullopt : std::optional<bool>(typedOver == 0 && wrongOurs == 0),
+          std::to_string(typedOurs.size()) + " characters typed into prompts; ratio " +
+              Format(typedPeer > 0 ? typed / typedPeer : 0, 2) + "; most " +
+              Format(typedOurs.empty() ? 0 : *std::max_element(typedOurs.begin(), typedOurs.end()), 0) +
+              " B, ncurses " +
+              Format(typedTheirs.empty() ? 0 : *std::max_element(typedTheirs.begin(), typedTheirs.end()), 0) +
+              " B; " + std::to_string(typedOver) + " above ncurses's"});
   // Other terminals beside xterm: tmux must cost no more; GNU screen and
   // eight-colour terminals pay for the blanks and the bold they need.
   for (const Terminal& t : kOtherTerminals) {

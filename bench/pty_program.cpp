@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -30,7 +31,7 @@ std::string ReadProcFile(pid_t pid, const char* name) {
 
 }  // namespace
 
-PtyProgram::PtyProgram(const Launch& launch) {
+PtyProgram::PtyProgram(const Launch& launch) : answers_(launch.answers) {
   vt_ = vterm_new(launch.rows, launch.columns);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
@@ -41,7 +42,7 @@ PtyProgram::PtyProgram(const Launch& launch) {
       vt_,
       [](const char* s, size_t len, void* user) {
         auto* self = static_cast<PtyProgram*>(user);
-        self->Write(std::string_view(s, len));
+        if (self->answers_) self->Write(std::string_view(s, len));
       },
       this);
 
@@ -153,8 +154,11 @@ std::optional<int> PtyProgram::WaitForExit(std::chrono::milliseconds limit) {
   while (running_) {
     Pump(std::chrono::milliseconds(10));
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    struct rusage usage {};
+    if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+      ended_ = Clock::now();
       running_ = false;
+      lifetimePeakKiB_ = usage.ru_maxrss;
       exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       break;
     }
@@ -174,6 +178,24 @@ std::string PtyProgram::RowText(int row) const {
     platform::AppendUtf8(text, cell.chars[0] == 0 ? ' ' : cell.chars[0]);
   }
   return text;
+}
+
+int PtyProgram::CursorColumn() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col + 1;
+}
+
+int PtyProgram::CursorRow() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row + 1;
+}
+
+std::uint32_t PtyProgram::CharAt(int column, int row) const {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  return cell.chars[0] == 0 ? ' ' : cell.chars[0];
 }
 
 bool PtyProgram::ScreenHas(std::string_view text) const {
@@ -209,6 +231,7 @@ double PtyProgram::CpuMsFromSchedstat() const {
 }
 
 long PtyProgram::PeakResidentKiB() const {
+  if (!running_) return -1;
   std::istringstream in(ReadProcFile(pid_, "status"));
   std::string line;
   while (std::getline(in, line))

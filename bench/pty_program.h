@@ -27,6 +27,9 @@ struct Launch {
   std::string workDir;
   std::map<std::string, std::string> environment;  // on top of TERM, LANG, PATH, HOME
   int columns = 80, rows = 25;
+  // The terminal answers the program's requests (device attributes); a
+  // silent one never does.
+  bool answers = true;
 };
 
 class PtyProgram {
@@ -54,18 +57,29 @@ class PtyProgram {
   // Until no output has come for the quiet time.
   void Settle(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
   std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+  // When the end was seen (the exit reaped), after WaitForExit.
+  Clock::time_point Ended() const { return ended_; }
 
   const std::string& Output() const { return output_; }
   // The row's characters (1-based) as UTF-8.
   std::string RowText(int row) const;
   bool ScreenHas(std::string_view text) const;
+  // The cursor's cell on the emulated screen, 1-based; the character at a
+  // cell as a code point (a blank for an empty one).
+  int CursorColumn() const;
+  int CursorRow() const;
+  std::uint32_t CharAt(int column, int row) const;
 
   // CPU time used so far: from /proc/PID/stat (clock ticks, as ms) and from
   // /proc/PID/schedstat (nanoseconds).
   double CpuMsFromStat() const;
   double CpuMsFromSchedstat() const;
-  // Peak resident memory (VmHWM) in KiB.
+  // Peak resident memory (VmHWM) in KiB so far; -1 once the program has
+  // ended.
   long PeakResidentKiB() const;
+  // The peak over the whole life, from the kernel's accounting when the
+  // program was reaped; -1 before.
+  long LifetimePeakKiB() const { return lifetimePeakKiB_; }
 
  private:
   void Feed(const char* data, std::size_t size);
@@ -74,7 +88,9 @@ class PtyProgram {
   int master_ = -1;
   bool running_ = false;
   int exitCode_ = -1;
-  Clock::time_point started_;
+  bool answers_ = true;
+  long lifetimePeakKiB_ = -1;
+  Clock::time_point started_, ended_;
   std::string output_;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;

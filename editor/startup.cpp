@@ -101,8 +101,9 @@ void MainRoutine() {
   LoadCurrentRecord();
   RunCommandLoop();
   ShowCredits();
+  // Returning ends with exit code 0 as ending by EndProgram(0) does,
+  // without a first exception's unwinding on the way out.
   toolkit::RestoreVideoState();
-  platform::EndProgram(0);
 }
 
 }  // namespace editor

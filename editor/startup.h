@@ -6,7 +6,8 @@ namespace editor {
 
 // Initialises every library once, each after the ones it uses.
 void InitLibraries();
-// The whole run; ends by throwing platform::ProgramEnded.
+// The whole run; returns after the credits (exit code 0), otherwise ends by
+// throwing platform::ProgramEnded.
 void MainRoutine();
 
 }  // namespace editor

@@ -25,6 +25,10 @@ class Backend {
   virtual std::uint64_t NowMs() = 0;
   virtual void Beep() = 0;
   virtual bool HasMouse() = 0;
+  // The program has decided to end and is about to unwind: a back end may
+  // start giving the terminal back now, so that the unwinding overlaps
+  // whatever that waits for. Nothing is shown after it.
+  virtual void Ending() {}
   // The program is ending: give the terminal back, then write what must
   // stay visible (the kept screen, the run-time error report).
   virtual void Finish(bool keepScreen, const std::string& report) = 0;

@@ -2,23 +2,31 @@
 
 #include <algorithm>
 #include <clocale>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
 namespace platform {
 
+// Read with plain calls: a file stream would set up the C++ locales, whose
+// code and tables would otherwise stay untouched, on the editor's first
+// heap check.
 std::uint32_t HostAvailableMemory() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  std::uint64_t kb = 0;
-  std::string unit;
-  while (meminfo >> key >> kb >> unit) {
-    if (key == "MemAvailable:") {
-      return static_cast<std::uint32_t>(std::min<std::uint64_t>(kb * 1024, 2147483647));
-    }
-  }
-  return 2147483647;
+  constexpr std::uint32_t kMost = 2147483647;
+  int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return kMost;
+  char text[8192];
+  std::size_t length = 0;
+  for (ssize_t n; length < sizeof text - 1 && (n = read(fd, text + length, sizeof text - 1 - length)) > 0;)
+    length += static_cast<std::size_t>(n);
+  close(fd);
+  text[length] = '\0';
+  const char* line = std::strstr(text, "MemAvailable:");
+  if (line == nullptr) return kMost;
+  unsigned long long kb = std::strtoull(line + std::strlen("MemAvailable:"), nullptr, 10);
+  return static_cast<std::uint32_t>(std::min<unsigned long long>(kb * 1024, kMost));
 }
 
 std::string HostExecutablePath() {

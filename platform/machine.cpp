@@ -287,12 +287,16 @@ void OverrideHeapMeasures(std::optional<std::uint32_t> largest, std::optional<st
 
 // ---- Process ------------------------------------------------------------------------
 
-void EndProgram(int code) { throw ProgramEnded{code}; }
+void EndProgram(int code) {
+  if (M().backend) M().backend->Ending();
+  throw ProgramEnded{code};
+}
 
 void RunTimeError(int code, const std::string& place, const std::string& detail) {
   Machine& m = M();
   m.report = "Runtime error " + std::to_string(code) + " at " + place + ".\n";
   if (!detail.empty()) m.report += detail + "\n";
+  if (m.backend) m.backend->Ending();
   throw ProgramEnded{code};
 }
 

@@ -14,4 +14,9 @@ bool StartTerminal(std::string& error);
 // to something or TERM is dumb or unset, colour (3) otherwise.
 std::uint8_t TerminalStartupMode();
 
+// Whether the terminal takes UTF-8: the character set named by the first of
+// LC_ALL, LC_CTYPE and LANG that is set (en_US.UTF-8, C.utf8), whether or
+// not that locale is installed.
+bool TerminalTakesUtf8();
+
 }  // namespace platform

@@ -68,7 +68,7 @@ class TerminalBackend final : public Backend {
   }
 
   void Present() override {
-    if (gone_) return;
+    if (gone_ || ending_) return;
     if (TakeResize()) TakeSize();
     Frame frame;
     frame.cells = VideoMemory();
@@ -113,14 +113,20 @@ class TerminalBackend final : public Backend {
   std::uint64_t NowMs() override { return MonotonicMs() - start_; }
 
   void Beep() override {
-    if (!gone_) WriteAll(STDOUT_FILENO, "\a");
+    if (!gone_ && !ending_) WriteAll(STDOUT_FILENO, "\a");
   }
 
   bool HasMouse() override { return settings_.mouse; }
 
+  void Ending() override {
+    if (gone_ || ending_) return;
+    ending_ = true;
+    GiveTerminalBack(presenter_.Leave(), &decoder_);
+  }
+
   void Finish(bool keepScreen, const std::string& report) override {
     // No last present: the screen it would show is left at once.
-    LeaveSession(presenter_.Leave(), !gone_);
+    LeaveSession(presenter_.Leave(), gone_ ? nullptr : &decoder_);
     if (keepScreen && !gone_) WriteAll(STDOUT_FILENO, ScreenAsText(VideoMemory(), settings_.utf8));
     if (!report.empty()) WriteAll(STDERR_FILENO, report);
   }
@@ -137,6 +143,7 @@ class TerminalBackend final : public Backend {
   void HandleSignals() {
     if (int sig = PendingTermination()) {
       gone_ = gone_ || sig == SIGHUP;
+      Ending();
       throw ProgramEnded{kExitCodeBase + sig};
     }
     if (TakeSuspend()) {
@@ -197,6 +204,7 @@ class TerminalBackend final : public Backend {
   std::deque<InputEvent> held_;
   MouseQueue mouse_;
   bool gone_ = false;
+  bool ending_ = false;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/terminal/presenter.h"
 
+#include <utility>
+
 #include "platform/terminal/glyphs.h"
 
 namespace platform::terminal {
@@ -269,6 +271,10 @@ std::string Presenter::Update(const Frame& frame) {
     pen_ = Pen{};
   }
   auto changed = [&](int at) { return full || !LooksSame(shown_[at], frame.cells[at], mono); };
+  // The one row the changes are in, kNoRow before the first, kManyRows once
+  // they are in more than one (or the rest of the screen is erased).
+  constexpr int kNoRow = -1, kManyRows = -2;
+  int changedRow = full ? kManyRows : kNoRow;
   auto cellAt = [&](int row, int col) { return frame.cells[row * kScreenCols + col]; };
   // The erases that reach the row's end, or the screen's, clear beyond the
   // 80 x 25 picture when the terminal is larger: only when it is not.
@@ -283,6 +289,7 @@ std::string Presenter::Update(const Frame& frame) {
         ++col;
         continue;
       }
+      changedRow = changedRow == kNoRow || changedRow == row ? row : kManyRows;
       Cell cell = frame.cells[at];
       if (Erasable(cell, mono)) {
         // The blanks in one background that start here, and what changes
@@ -300,6 +307,7 @@ std::string Presenter::Update(const Frame& frame) {
             Move(col, row, body);
             SetErasePen(cell, mono, body);
             body += "\x1b[J";
+            changedRow = kManyRows;
             for (int i = at; i < kScreenCells; ++i) shown_[i] = frame.cells[i];
             row = kScreenRows;
             break;
@@ -361,6 +369,21 @@ std::string Presenter::Update(const Frame& frame) {
   bool moved = frame.cursorColumn0 != shownColumn_ || frame.cursorRow0 != shownRow_;
   bool cursorChange = visible != shownVisible_ || (visible && (moved || shape != shownShape_));
   if (body.empty() && !cursorChange) return {};
+
+  // A change within one row, the cursor hidden throughout or shown on that
+  // row before and after in the same shape (a typed character, a line
+  // editor's echo): nothing can be seen half done and the cursor never
+  // strays, so it goes as it is, without the bracket or hiding the cursor.
+  bool cursorStays = visible == shownVisible_ &&
+                     (!visible || (shape == shownShape_ && (changedRow == kNoRow || (changedRow == shownRow_ &&
+                                                                                      changedRow == frame.cursorRow0))));
+  if (changedRow != kManyRows && cursorStays) {
+    std::string out = std::move(body);
+    if (visible) Move(frame.cursorColumn0, frame.cursorRow0, out);
+    shownColumn_ = cursorColumn_;
+    shownRow_ = cursorRow_;
+    return out;
+  }
 
   std::string out = "\x1b[?2026h";
   bool cursorOn = shownVisible_;

@@ -1,9 +1,11 @@
 // Turns page 0 and the cursor into what a terminal must be sent to show
 // them: only the cells that changed since the last update, one cursor move
 // where a run of changed cells starts, one SGR sequence where the attribute
-// changes, the cursor hidden while the cells are written, the whole wrapped
-// in a synchronised update. Writes nothing itself, so tests can run it in
-// process and feed the bytes to an emulator.
+// changes. An update of more than one row has the cursor hidden while the
+// cells are written and the whole wrapped in a synchronised update; a change
+// within the cursor's row (a typed character) goes without either. Writes
+// nothing itself, so tests can run it in process and feed the bytes to an
+// emulator.
 #pragma once
 
 #include <array>

@@ -1,10 +1,12 @@
 #include "platform/terminal/session.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -25,10 +27,9 @@ constexpr std::string_view kLeavePaste = "\x1b[?2004l";
 constexpr std::string_view kLeaveMouse = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 constexpr std::string_view kLeaveAltEscape = "\x1b[?1036l";
 constexpr std::string_view kLeaveScreen = "\x1b[?1049l";
-// Primary device attributes: every terminal answers, after whatever it sent
-// before.
+// Primary device attributes: every terminal that answers does so after
+// whatever it sent before.
 constexpr std::string_view kAskAttributes = "\x1b[c";
-constexpr int kDrainLimitMs = 300;
 
 constexpr int kTerminationSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
 // Every other signal whose default action ends the process, but SIGXFSZ,
@@ -66,6 +67,14 @@ volatile sig_atomic_t gContinued = 0;
 volatile sig_atomic_t gStopping = 0;
 int gWake[2] = {-1, -1};
 bool gMouse = true;
+// The device-attributes questions sent, and when the first one went.
+int gAsked = 0;
+std::uint64_t gFirstAskedMs = 0;
+// The terminal given back, the session not yet over: when, whether it had
+// answered by then, and whether its answer to the last question is awaited.
+bool gGivenBack = false;
+std::uint64_t gGivenBackMs = 0;
+bool gAnswered = false, gAwaitAnswer = false;
 
 // What a signal handler writes: prepared beforehand, as nothing may be
 // allocated there.
@@ -200,14 +209,18 @@ std::uint64_t MonotonicMs() {
   return static_cast<std::uint64_t>(ts.tv_sec) * 1000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
 }
 
-// Reads and drops input until the terminal has answered the attributes
-// request (already sent), so that reports and keys sent before it cannot
-// reach the shell.
-void Drain() {
-  KeyDecoder decoder;
+// Reads and drops input until the terminal has answered every question,
+// so that reports and keys sent before the last answer cannot reach the
+// shell. A terminal not yet known to answer is given until the first
+// question's limit; once it answers, until the last one's.
+void Drain(KeyDecoder& input, std::uint64_t askedMs, bool answers) {
   std::vector<InputEvent> dropped;
-  std::uint64_t end = MonotonicMs() + kDrainLimitMs;
-  while (decoder.DeviceAttributeReplies() == 0) {
+  std::uint64_t end = (answers ? askedMs : gFirstAskedMs) + kAnswerLimitMs;
+  while (input.DeviceAttributeReplies() < gAsked) {
+    if (!answers && input.DeviceAttributeReplies() > 0) {
+      answers = true;
+      end = askedMs + kAnswerLimitMs;
+    }
     std::uint64_t now = MonotonicMs();
     if (now >= end) break;
     struct pollfd fd{STDIN_FILENO, POLLIN, 0};
@@ -217,7 +230,7 @@ void Drain() {
     char buffer[512];
     ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) break;
-    decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), now, dropped);
+    input.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), now, dropped);
     dropped.clear();
   }
 }
@@ -291,7 +304,10 @@ bool EnterSession(const SessionOptions& options, std::string& error) {
   }
   TakeInTypeAhead();
   gActive = 1;
-  WriteAll(STDOUT_FILENO, EnterSequence());
+  // The answer is not waited for: the input decoder counts it when it comes.
+  WriteAll(STDOUT_FILENO, EnterSequence() + std::string(kAskAttributes));
+  gAsked = 1;
+  gFirstAskedMs = MonotonicMs();
   return true;
 }
 
@@ -299,17 +315,33 @@ bool SessionActive() { return gActive != 0; }
 
 std::string TakeTypeAhead() { return std::exchange(gTypeAhead, std::string()); }
 
-void LeaveSession(std::string_view prefix, bool drain) {
-  if (gActive == 0) return;
+void GiveTerminalBack(std::string_view prefix, const KeyDecoder* input) {
+  if (gActive == 0 || gGivenBack) return;
   // One write: the terminal is given back at once, and only then do we wait
-  // for the input still in flight; raw mode stays until it is read.
+  // for the input still in flight; raw mode stays until it is read. A
+  // terminal that has not answered within the limit is asked nothing more:
+  // a question not waited for would leave its answer to the shell.
   std::string out(prefix);
   out += ModesOff();
   out += kLeaveScreen;
-  if (drain) out += kAskAttributes;
-  if (WriteAll(STDOUT_FILENO, out) && drain) Drain();
+  gGivenBackMs = MonotonicMs();
+  gAnswered = input != nullptr && input->DeviceAttributeReplies() > 0;
+  gAwaitAnswer = input != nullptr && (gAnswered || gGivenBackMs < gFirstAskedMs + kAnswerLimitMs);
+  if (gAwaitAnswer) {
+    out += kAskAttributes;
+    ++gAsked;
+  }
+  gGivenBack = true;
+  if (!WriteAll(STDOUT_FILENO, out)) gAwaitAnswer = false;
+}
+
+void LeaveSession(std::string_view prefix, KeyDecoder* input) {
+  if (gActive == 0) return;
+  GiveTerminalBack(prefix, input);
+  if (gAwaitAnswer && input != nullptr) Drain(*input, gGivenBackMs, gAnswered);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSaved);
   gActive = 0;
+  gGivenBack = false;
   ForEachFatalSignal([](int sig) {
     if (sigismember(&gFatalHandled, sig) == 1) Handle(sig, SIG_DFL, 0);
   });

@@ -2,10 +2,8 @@
 // then the session and the back end.
 #include <cerrno>
 #include <charconv>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <string>
 #include <string_view>
 #include <sys/ioctl.h>
@@ -28,20 +26,6 @@ std::string Env(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
-// The locale's character set, read without leaving the locale changed: the
-// rest of the program works on code page 437 bytes in the C locale.
-bool LocaleIsUtf8() {
-  const char* old = std::setlocale(LC_CTYPE, nullptr);
-  std::string saved = old == nullptr ? "C" : old;
-  bool utf8 = false;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    std::string codeset = nl_langinfo(CODESET);
-    utf8 = codeset == "UTF-8" || codeset == "utf8";
-  }
-  std::setlocale(LC_CTYPE, saved.c_str());
-  return utf8;
-}
-
 bool OnLinuxConsole() {
 #if defined(__linux__)
   char arg = TIOCL_GETSHIFTSTATE;
@@ -49,6 +33,28 @@ bool OnLinuxConsole() {
 #else
   return false;
 #endif
+}
+
+// The terminal's character set as the locale's name gives it (en_US.UTF-8,
+// C.utf8, de_DE.UTF-8@euro).
+bool NamesUtf8(std::string_view locale) {
+  std::size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = locale.substr(dot + 1, locale.find('@', dot) - dot - 1);
+  std::string folded;
+  for (char c : codeset)
+    if (c != '-') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return folded == "utf8";
+}
+
+terminal::TerminalCapabilities Capabilities() { return terminal::CapabilitiesFor(Env("TERM"), !Env("TMUX").empty()); }
+
+std::uint8_t StartupModeFor(const terminal::TerminalCapabilities& caps) {
+  std::string term = Env("TERM");
+  if (!Env("NO_COLOR").empty() || term.empty() || term == "dumb") return kMonoTextMode;
+  // A terminal whose entry names no colours (vt100) shows none; one without
+  // an entry is taken to have them.
+  return caps.colours == 0 ? kMonoTextMode : kColourTextMode;
 }
 
 std::uint32_t EscapeDelay() {
@@ -61,13 +67,18 @@ std::uint32_t EscapeDelay() {
 
 }  // namespace
 
-std::uint8_t TerminalStartupMode() {
-  std::string term = Env("TERM");
-  if (!Env("NO_COLOR").empty() || term.empty() || term == "dumb") return kMonoTextMode;
-  // A terminal whose entry names no colours (vt100) shows none; one without
-  // an entry is taken to have them.
-  if (terminal::CapabilitiesFor(term, !Env("TMUX").empty()).colours == 0) return kMonoTextMode;
-  return kColourTextMode;
+std::uint8_t TerminalStartupMode() { return StartupModeFor(Capabilities()); }
+
+// The variables are read as the C library would pick the character type's
+// locale, without loading it: setlocale() would map its tables and the
+// conversion modules' cache for one yes or no, and the program works on code
+// page 437 bytes in the C locale all the same.
+bool TerminalTakesUtf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    std::string value = Env(name);
+    if (!value.empty()) return NamesUtf8(value);
+  }
+  return false;
 }
 
 bool StartTerminal(std::string& error) {
@@ -77,17 +88,19 @@ bool StartTerminal(std::string& error) {
   }
   terminal::TerminalSettings settings;
   settings.mouse = Env("ROVADOD_NOMOUSE").empty();
-  settings.utf8 = LocaleIsUtf8();
+  settings.utf8 = TerminalTakesUtf8();
   settings.linuxConsole = OnLinuxConsole();
   settings.escDelayMs = EscapeDelay();
   settings.rxvt = Env("TERM").rfind("rxvt", 0) == 0;
-  settings.caps = terminal::CapabilitiesFor(Env("TERM"), !Env("TMUX").empty());
+  settings.caps = Capabilities();
 
   terminal::SessionOptions session;
   session.mouse = settings.mouse;
   session.fatalPrefix = settings.linuxConsole ? "\x1b[0m\x1b[?0c\x1b[?25h" : "\x1b[0m\x1b[0 q\x1b[?25h";
   if (!terminal::EnterSession(session, error)) return false;
-  InstallBackend(terminal::MakeTerminalBackend(settings), TerminalStartupMode());
+  // The entry is read once: each reading costs a search of the terminfo
+  // directories.
+  InstallBackend(terminal::MakeTerminalBackend(settings), StartupModeFor(settings.caps));
   return true;
 }
 

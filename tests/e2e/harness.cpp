@@ -76,7 +76,8 @@ std::filesystem::path TempDir::Write(const std::string& name, std::string_view b
   return file;
 }
 
-Program::Program(RunOptions options) : screen_(options.columns, options.rows), latency_(options.inputLatency) {
+Program::Program(RunOptions options)
+    : screen_(options.columns, options.rows), latency_(options.inputLatency), answering_(options.answers) {
   std::map<std::string, std::string> env = {
       {"PATH", "/usr/local/bin:/usr/bin:/bin"},
       {"HOME", std::filesystem::temp_directory_path().string()},
@@ -207,9 +208,13 @@ bool Program::Pump(int waitMs) {
         std::string_view chunk(buffer, static_cast<std::size_t>(n));
         output_.append(chunk);
         screen_.Feed(chunk);
-        // Replies of the terminal (to a device-attributes request) go back.
+        // Replies of the terminal (to a device-attributes request) go back,
+        // unless it is a silent one.
         std::string reply = screen_.TakeOutput();
-        if (!reply.empty()) SendBytes(reply);
+        if (!reply.empty() && answering_) {
+          answers_ += static_cast<int>(std::count(reply.begin(), reply.end(), 'c'));
+          SendBytes(reply);
+        }
         std::string scan = syncTail_ + std::string(chunk);
         for (std::size_t at = scan.find("\x1b[?2026"); at != std::string::npos; at = scan.find("\x1b[?2026", at + 1)) {
           if (at + 7 >= scan.size()) break;
@@ -344,6 +349,12 @@ struct termios Program::TerminalSettings() const {
   struct termios now {};
   tcgetattr(slave_, &now);
   return now;
+}
+
+int Program::Requests() const {
+  int count = 0;
+  for (std::size_t at = output_.find("\x1b[c"); at != std::string::npos; at = output_.find("\x1b[c", at + 1)) ++count;
+  return count;
 }
 
 int Program::InputLeftForShell() const {

@@ -75,6 +75,9 @@ struct RunOptions {
   // What the terminal sends reaches the program this much later, as over a
   // slow connection.
   std::chrono::milliseconds inputLatency{0};
+  // The terminal answers the program's requests (device attributes); a
+  // silent one, as some serial links and old terminals are, never does.
+  bool answers = true;
   // Typed before the program starts, while the terminal is still in the
   // shell's cooked mode.
   std::string typedAhead;
@@ -143,6 +146,10 @@ class Program {
   // Bytes typed or reported to the terminal that nobody has read: what the
   // shell would get after the program.
   int InputLeftForShell() const;
+  // Device-attributes requests in the output, and the answers the terminal
+  // sent to them.
+  int Requests() const;
+  int Answers() const { return answers_; }
 
  private:
   // Reads what has arrived for up to waitMs; true when anything came.
@@ -162,6 +169,8 @@ class Program {
   std::chrono::steady_clock::time_point lastOutput_;
   int openSyncUpdates_ = 0;
   std::chrono::milliseconds latency_;
+  bool answering_ = true;
+  int answers_ = 0;
   std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> inFlight_;
   std::string syncTail_;
 };

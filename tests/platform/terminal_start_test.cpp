@@ -1,31 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "platform/pc.h"
 #include "platform/terminal.h"
+#include "terminal_env.h"
 
 namespace {
 
-// Sets or removes an environment variable for the scope, then puts it back.
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using terminal_test::EnvVar;
 
 TEST(TerminalStart, MonochromeWhenNoColorIsSetOrTheTerminalHasNoColours) {
   const struct {
@@ -48,6 +32,45 @@ TEST(TerminalStart, MonochromeWhenNoColorIsSetOrTheTerminalHasNoColours) {
     EnvVar noColor("NO_COLOR", c.noColor);
     EXPECT_EQ(platform::TerminalStartupMode(), c.mode)
         << "TERM=" << c.term.value_or("(unset)") << " NO_COLOR=" << c.noColor.value_or("(unset)");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TerminalStart, UnicodeWhenTheLocalesVariablesNameUtf8) {
+  const struct {
+    std::optional<std::string> lcAll, lcCtype, lang;
+    bool utf8;
+  } cases[] = {
+      {std::nullopt, std::nullopt, "en_US.UTF-8", true},
+      {std::nullopt, std::nullopt, "C.utf8", true},
+      {std::nullopt, std::nullopt, "de_DE.UTF-8@euro", true},
+      // Whether or not the locale is installed, the name says what the
+      // terminal takes.
+      {std::nullopt, std::nullopt, "xx_YY.Utf-8", true},
+      {std::nullopt, std::nullopt, "C", false},
+      {std::nullopt, std::nullopt, "POSIX", false},
+      {std::nullopt, std::nullopt, "en_US", false},
+      {std::nullopt, std::nullopt, "en_US.ISO-8859-1", false},
+      {std::nullopt, std::nullopt, "de_DE@euro", false},
+      {std::nullopt, std::nullopt, "en_US.UTF-16", false},
+      {std::nullopt, std::nullopt, std::nullopt, false},
+      // LC_ALL before LC_CTYPE before LANG; an empty one counts as unset.
+      {"C", std::nullopt, "en_US.UTF-8", false},
+      {"en_US.UTF-8", "C", "C", true},
+      {std::nullopt, "C.UTF-8", "C", true},
+      {std::nullopt, "C", "en_US.UTF-8", false},
+      {"", "", "en_US.UTF-8", true},
+  };
+  for (const auto& c : cases) {
+    EnvVar lcAll("LC_ALL", c.lcAll);
+    EnvVar lcCtype("LC_CTYPE", c.lcCtype);
+    EnvVar lang("LANG", c.lang);
+    EXPECT_EQ(platform::TerminalTakesUtf8(), c.utf8)
+        << "LC_ALL=" << c.lcAll.value_or("(unset)") << " LC_CTYPE=" << c.lcCtype.value_or("(unset)")
+        << " LANG=" << c.lang.value_or("(unset)");
   }
 }
 
