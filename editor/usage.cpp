@@ -74,10 +74,10 @@ std::string UsageText() {
          "                       when TERM is unset\n"
          "  ESCDELAY=MS          how long a lone Esc waits for more keys (25)\n"
          "\n"
-         "Exit status: 0 done; 1 not run on a terminal (without --plain); 2 an unknown or misused\n"
-         "option; 2, 3, 4, 5, 100, 101 or 103 after a file error, reported as\n"
-         "\"Runtime error N at ...\"; 129, 130, 131 or 143 when the terminal went\n"
-         "away (in the plain mode: standard input ended) or a signal came.\n";
+         "Exit status: 0 done; 1 not run on a terminal (and no --plain); 2 an\n"
+         "unknown or misused option; 2, 3, 4, 5, 100, 101 or 103 after a file error,\n"
+         "reported as \"Runtime error N at ...\"; 129, 130, 131 or 143 when the\n"
+         "terminal went away (with --plain: standard input ended) or a signal came.\n";
 }
 
 }  // namespace editor

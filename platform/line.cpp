@@ -20,8 +20,9 @@ bool IsDrawingGlyph(std::uint8_t byte) { return (byte >= 0xB0 && byte <= 0xDF) |
 
 class ScriptedHost : public LineHost {
  public:
-  explicit ScriptedHost(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  ScriptedHost(std::vector<std::string> lines, bool endOfInput) : lines_(std::move(lines)), endOfInput_(endOfInput) {}
   std::optional<std::string> ReadRawLine() override {
+    if (next_ >= lines_.size() && endOfInput_) return std::nullopt;
     if (next_ >= lines_.size()) throw InputExhausted("the line script is used up: the program waits for a line");
     return lines_[next_++];
   }
@@ -30,6 +31,7 @@ class ScriptedHost : public LineHost {
 
  private:
   std::vector<std::string> lines_;
+  bool endOfInput_;
   std::size_t next_ = 0;
   std::string written_;
 };
@@ -75,7 +77,9 @@ Input ReadLine() {
   return input;
 }
 
-void StartScripted(std::vector<std::string> lines) { InstallLineHost(std::make_unique<ScriptedHost>(std::move(lines))); }
+void StartScripted(std::vector<std::string> lines, bool endOfInput) {
+  InstallLineHost(std::make_unique<ScriptedHost>(std::move(lines), endOfInput));
+}
 
 std::string Transcript() {
   const auto* scripted = dynamic_cast<const ScriptedHost*>(gHost.get());

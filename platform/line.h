@@ -52,8 +52,9 @@ Input ReadLine();
 // ---- For tests -------------------------------------------------------------
 
 // A scripted host: the lines are read in order (UTF-8, without line ends);
-// reading past them throws InputExhausted. Everything written is kept.
-void StartScripted(std::vector<std::string> lines);
+// reading past them throws InputExhausted, or with endOfInput is the end of
+// standard input. Everything written is kept.
+void StartScripted(std::vector<std::string> lines, bool endOfInput = false);
 // What the program wrote, as bytes (UTF-8).
 std::string Transcript();
 
