@@ -33,13 +33,14 @@ bool InputIsTerminal() {
 class StreamHost : public LineHost {
  public:
   std::optional<std::string> ReadRawLine() override {
+    // Byte by byte, so that a NUL in the line is one of its bytes (and then
+    // refused as no character) rather than its end.
     std::string line;
-    char buffer[512];
     bool any = false;
-    while (std::fgets(buffer, sizeof buffer, stdin) != nullptr) {
+    for (int c; (c = std::getc(stdin)) != EOF;) {
       any = true;
-      line += buffer;
-      if (!line.empty() && line.back() == '\n') break;
+      line += static_cast<char>(c);
+      if (c == '\n') break;
     }
     if (!any) return std::nullopt;
     // A terminal has echoed the answer and its Enter; from a pipe or a file
