@@ -5,7 +5,7 @@
 namespace editor {
 namespace {
 
-enum class Switch { Help, Version, ReadOnly, NoLog, Log };
+enum class Switch { Help, Version, Plain, ReadOnly, NoLog, Log };
 
 struct SwitchRule {
   char shortName;  // 0: long form only
@@ -17,6 +17,8 @@ struct SwitchRule {
 constexpr SwitchRule kSwitches[] = {
     {'h', "help", Switch::Help},
     {'V', "version", Switch::Version},
+    {0, "plain", Switch::Plain},
+    {0, "screen-reader", Switch::Plain},
     {0, "read-only", Switch::ReadOnly},
     {0, "no-log", Switch::NoLog},
     {0, "log", Switch::Log, true},
@@ -41,6 +43,9 @@ bool Apply(Switch what, std::string_view value, CommandLine& line) {
     case Switch::Version:
       line.information = CommandLine::Information::Version;
       return false;
+    case Switch::Plain:
+      line.plain = true;
+      break;
     case Switch::ReadOnly:
       line.readOnly = true;
       break;

@@ -13,6 +13,8 @@ struct CommandLine {
   // Help or version, whichever stood first; then nothing else is done.
   enum class Information { None, Help, Version } information = Information::None;
   bool readOnly = false;
+  // --plain or --screen-reader: the line presentation.
+  bool plain = false;
   bool noLog = false;
   // --log FILE (or --log=FILE): the change log goes there. Given once, and
   // not with --no-log.

@@ -2,23 +2,16 @@
 
 #include <cstdint>
 
-#include "display/markup.h"
-#include "display/utils.h"
 #include "editor/database.h"
 #include "editor/field_edit.h"
+#include "editor/presentation.h"
 #include "editor/reset_search.h"
 #include "editor/screen.h"
 #include "editor/state.h"
 #include "editor/store.h"
-#include "platform/console.h"
 
 namespace editor {
 namespace {
-
-namespace con = platform::console;
-using display::WriteMarkupLine;
-
-constexpr std::uint16_t kNoticeMs = 3000;
 
 // The count is taken afresh on every key, so records the add-on appends
 // while the editor runs become reachable; it comes with the record in the
@@ -40,16 +33,13 @@ void BackUpOneRecord() {
 }  // namespace
 
 StoreOutcome PlayerNumberNotice() {
-  con::MoveCursor(1, 16);
-  WriteMarkupLine("  `0The `$KESH Player Number `0field is display-only.  I don't see ");
-  WriteMarkupLine("  `0a valid reason to allow it to be edited.  3-second delay. ");
-  con::Wait(kNoticeMs);
+  Shown().Notice(1, 16, {"  `0The `$KESH Player Number `0field is display-only.  I don't see ",
+                         "  `0a valid reason to allow it to be edited.  3-second delay. "});
   if (!DebugMode) return {};
-  display::BlankLines(1);
-  WriteMarkupLine("  `0Usage of `!/DEBUG `0parameter was detected, so user is ");
-  WriteMarkupLine("  `0allowed to modify the Player Number field.  Do so with ");
-  WriteMarkupLine("  `@CAUTION `0because it is a `@VERY `0important database field.");
-  con::Wait(kNoticeMs);
+  // Row 18 stays empty.
+  Shown().Notice(1, 19, {"  `0Usage of `!/DEBUG `0parameter was detected, so user is ",
+                         "  `0allowed to modify the Player Number field.  Do so with ",
+                         "  `@CAUTION `0because it is a `@VERY `0important database field."});
   return EditPlayerNumber();
 }
 
@@ -68,7 +58,7 @@ void RunCommandLoop() {
   DrawEditorScreen(ReachableRecords(records));
   if (records > kReachableRecords) ShowUnreachableRecordsNotice(records);
   for (;;) {
-    const char key = display::WaitForKey("123456789QX][*");
+    const char key = Shown().ReadCommand("123456789QX][*");
     if (ReadOnlyMode && Writes(key)) {
       ShowReadOnlyNotice();
       continue;

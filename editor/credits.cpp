@@ -1,7 +1,8 @@
 #include "editor/credits.h"
 
+#include "editor/presentation.h"
 #include "editor/state.h"
-#include "toolkit/windows/dialogs.h"
+#include "toolkit/windows/dialog_text.h"
 
 namespace editor {
 
@@ -20,7 +21,7 @@ void ShowCredits() {
                      DatabasePath;
   // A long database path loses its end rather than pushing the box apart.
   if (text.size() > kMaxText) text.resize(kMaxText);
-  toolkit::MessageBox(" Ombervale's Player Database Editor Credits: ", text);
+  Shown().Message(" Ombervale's Player Database Editor Credits: ", toolkit::DialogText(text));
 }
 
 }  // namespace editor

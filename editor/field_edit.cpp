@@ -5,9 +5,9 @@
 #include "display/markup.h"
 #include "display/utils.h"
 #include "editor/database.h"
+#include "editor/presentation.h"
 #include "editor/screen.h"
 #include "editor/store.h"
-#include "toolkit/forms/prompts.h"
 
 namespace editor {
 namespace {
@@ -25,15 +25,14 @@ StoreOutcome SaveAndRedraw(char key) {
 
 std::string AskText(const std::string& prompt, const std::string& title, std::size_t capacity,
                     const std::string& current) {
-  std::string answer = toolkit::PromptString(0, 0, static_cast<std::uint8_t>(capacity), prompt, title,
-                                             current, false);
+  std::string answer = Shown().AskText(static_cast<std::uint8_t>(capacity), prompt, title, current);
   if (answer.size() > capacity) answer.resize(capacity);
   return answer;
 }
 
 std::int32_t AskNumber(const std::string& prompt, const std::string& title, std::int32_t current,
                        std::int32_t maximum) {
-  return toolkit::PromptNumber(0, 0, prompt, title, current, 0, maximum, true);
+  return Shown().AskNumber(prompt, title, current, 0, maximum);
 }
 
 }  // namespace

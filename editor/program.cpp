@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "editor/command_line.h"
+#include "editor/presentation.h"
 #include "editor/startup.h"
 #include "editor/usage.h"
 #include "platform/backend.h"
+#include "platform/line.h"
 #include "platform/terminal.h"
 
 namespace editor {
@@ -49,7 +51,16 @@ int RunProgram(int argc, char** argv) {
     return 0;
   }
   std::string error;
-  if (!platform::StartTerminal(error)) {
+  // Lines also when the terminal asks for them; a pipe or a file only when
+  // --plain says so.
+  const bool lines = line.plain || platform::TerminalWantsLines();
+  if (lines) {
+    if (!platform::line::StartLineMode(error)) {
+      std::fprintf(stderr, "rovadod: %s\n", error.c_str());
+      return 1;
+    }
+    UsePresentation(PresentationKind::Lines);
+  } else if (!platform::StartTerminal(error)) {
     std::fprintf(stderr, "rovadod: %s\n", error.c_str());
     return 1;
   }

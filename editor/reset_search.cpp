@@ -11,23 +11,21 @@
 #include "display/markup.h"
 #include "display/utils.h"
 #include "editor/database.h"
+#include "editor/presentation.h"
 #include "editor/reset_rules.h"
 #include "editor/screen.h"
 #include "editor/state.h"
 #include "editor/store.h"
-#include "platform/console.h"
 #include "platform/dos.h"
-#include "toolkit/forms/prompts.h"
-#include "toolkit/windows/dialogs.h"
+#include "toolkit/windows/dialog_text.h"
 
 namespace editor {
 namespace {
 
-constexpr std::uint16_t kNoticeMs = 3000;
 constexpr std::uint8_t kSearchCapacity = 50;
 constexpr std::uint8_t kYes = 1;
 
-void Advise(const std::string& text) { toolkit::MessageBox("Advisory:", text); }
+void Advise(const std::string& text) { Shown().Message("Advisory:", toolkit::DialogText(text)); }
 
 // The game name is matched as stored, its colour codes included; the real
 // name by its visible letters only.
@@ -88,9 +86,7 @@ toolkit::DialogText HitQuestion(const PlayerRecord& player) {
 }  // namespace
 
 StoreOutcome ResetPlayerStats() {
-  platform::console::MoveCursor(5, 24);
-  display::WriteMarkupLine("  `0Running `!\"Reset Player's Stats\" `0process. 3-second delay.");
-  platform::console::Wait(kNoticeMs);
+  Shown().Notice(5, 24, {"  `0Running `!\"Reset Player's Stats\" `0process. 3-second delay."});
 
   // The rules judge the record as it is stored now: the add-on may have
   // changed it since the screen showed it, also during the notice.
@@ -104,7 +100,7 @@ void SearchByName() {
   DatabasePath = DatabasePathFor(DatabaseDir);
   if (!display::FileExists(DatabasePath)) return;
   const std::string answer =
-      toolkit::PromptString(0, 0, kSearchCapacity, " Enter full or partial name: ", " Player Search ", "", false);
+      Shown().AskText(kSearchCapacity, " Enter full or partial name: ", " Player Search ", "");
   const std::string wanted = display::UpperCase(answer);
 
   // The counter is as wide as the record count, so the walk reaches every
@@ -146,7 +142,7 @@ void SearchByName() {
       latest = &again;
       if (!IsStoredHit(again, wanted)) continue;
       SearchPlayer = ParseRecord(again);
-      if (toolkit::AskYesNo("", HitQuestion(SearchPlayer)) == kYes) {
+      if (Shown().AskYesNo("", HitQuestion(SearchPlayer)) == kYes) {
         CurrentRecordIndex = record;
         LoadCurrentRecord();
         DrawEditorScreen();
@@ -163,7 +159,7 @@ void SearchByName() {
     if (!ended && (asked || i < count)) count = ReadRecordRun(i, run, read);
   }
   // The answer is shown as typed: a "|" or "~" in it is no markup.
-  toolkit::MessageBox(" Search Error! ", toolkit::DialogText("No match found for ").Literal(answer).Markup("!"));
+  Shown().Message(" Search Error! ", toolkit::DialogText("No match found for ").Literal(answer).Markup("!"));
 }
 
 }  // namespace editor

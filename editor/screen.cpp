@@ -5,6 +5,7 @@
 #include "display/markup.h"
 #include "display/utils.h"
 #include "editor/database.h"
+#include "editor/presentation.h"
 #include "editor/state.h"
 #include "platform/console.h"
 #include "toolkit/screen/writer.h"
@@ -23,6 +24,8 @@ using display::WriteMarkupLine;
 std::string StatText(std::int32_t value, std::string (*format)(std::int32_t)) {
   return value == 0 ? "`#None" : "`$" + format(value);
 }
+
+constexpr std::uint8_t kNoteRow = 24;
 
 void MoveTo(int column, int row) { con::MoveCursor(column, row); }
 
@@ -66,7 +69,9 @@ ValueArea AreaOf(char key) {
 
 }  // namespace
 
-void RedrawFieldValue(char key) {
+void RedrawFieldValue(char key) { Shown().ShowField(key); }
+
+void PaintFieldValue(char key) {
   const ValueArea area = AreaOf(key);
   display::WriteMarkupAt(area.column, area.row, display::RepeatChar(area.blanks, ' '));
   display::WriteMarkupAt(area.column, area.row, FieldText(key));
@@ -98,7 +103,9 @@ std::string RecordNumberText(std::uint16_t count) {
 
 void DrawEditorScreen() { DrawEditorScreen(CountRecords()); }
 
-void DrawEditorScreen(std::uint16_t count) {
+void DrawEditorScreen(std::uint16_t count) { Shown().ShowRecord(count); }
+
+void PaintEditorScreen(std::uint16_t count) {
   con::ClearScreen();
   display::WriteCentredLine("`%** `$Ombervale `0Player Database Editor `!" + VersionText +
                             " `%**");
@@ -137,6 +144,14 @@ void DrawEditorScreen(std::uint16_t count) {
 
   MoveTo(3, 13);
   WriteMarkup("`$    Input key to change, or `%Q `$to Quit and Save.");
+}
+
+void PaintNote(const std::string& markup) {
+  // Blanks up to column 79 only: a write into the last column would move
+  // the cursor on to row 25.
+  display::WriteMarkupAt(1, kNoteRow, display::RepeatChar(79, ' '));
+  display::WriteMarkupAt(1, kNoteRow, markup);
+  toolkit::HideCursor();
 }
 
 }  // namespace editor

@@ -7,8 +7,8 @@
 
 namespace editor {
 
-// Clears the screen and draws it whole; ends with the cursor behind the
-// prompt on row 13.
+// Shows the record whole: on the full screen, clears the screen and draws it
+// whole, ending with the cursor behind the prompt on row 13.
 void DrawEditorScreen();
 // The same with the record count just taken together with the record.
 void DrawEditorScreen(std::uint16_t count);
@@ -21,6 +21,12 @@ std::string FieldText(char key);
 // Blanks the value area of field "1" to "9" and writes its FieldText there;
 // the rest of the screen stays as it is.
 void RedrawFieldValue(char key);
+
+// The two above as the full screen does them, whichever presentation is in
+// use; and row 24 holding a note (empty: blank).
+void PaintEditorScreen(std::uint16_t count);
+void PaintFieldValue(char key);
+void PaintNote(const std::string& markup);
 
 // "3 of 25" in colour: the current record counted from 1, and the count.
 std::string RecordNumberText();

@@ -8,20 +8,14 @@
 #include "display/markup.h"
 #include "display/utils.h"
 #include "editor/change_log.h"
+#include "editor/presentation.h"
 #include "editor/state.h"
-#include "toolkit/screen/writer.h"
 
 namespace editor {
 namespace {
 
-constexpr std::uint8_t kNoteRow = 24;
-
 void WriteNote(const std::string& text) {
-  // Blanks up to column 79 only: a write into the last column would move
-  // the cursor on to row 25.
-  display::WriteMarkupAt(1, kNoteRow, display::RepeatChar(79, ' '));
-  display::WriteMarkupAt(1, kNoteRow, text);
-  toolkit::HideCursor();
+  Shown().Note(text);
   NoteShown = !text.empty();
 }
 

@@ -20,7 +20,7 @@ std::string HelpHint(const std::string& program) {
 }
 
 std::string UsageText() {
-  return "Usage: rovadod [--read-only] [--no-log | --log FILE] [/DEBUG]\n"
+  return "Usage: rovadod [--plain] [--read-only] [--no-log | --log FILE] [/DEBUG]\n"
          "       rovadod -h | --help | -V | --version\n"
          "\n"
          "The Ombervale player database editor, " + VersionText + ". It shows one record of\n"
@@ -29,6 +29,10 @@ std::string UsageText() {
          "record as it is stored at that moment, so what the add-on stored meanwhile\n"
          "stays.\n"
          "\n"
+         "      --plain      plain lines instead of the full screen, for screen\n"
+         "                   readers, dumb terminals and pipes (also when TERM is\n"
+         "                   dumb or its entry cannot move the cursor);\n"
+         "                   --screen-reader is the same\n"
          "      --read-only  open the database for reading only; nothing can change\n"
          "      --no-log     do not log the changes\n"
          "      --log FILE   log the changes to FILE (a host path or a DOS name)\n"
@@ -58,20 +62,22 @@ std::string UsageText() {
          "  X    search by name        ]  next record\n"
          "  *    reset player stats    [  previous record\n"
          "  Q    quit (changes are already saved); Ctrl-C, Ctrl-\\ and Ctrl-Z do\n"
-         "       nothing here\n"
+         "       nothing here (in the plain mode they are the terminal's own)\n"
+         "  In the plain mode a command is its key and Enter, ? lists them; at a\n"
+         "  prompt an empty line keeps the value, Esc or . cancels\n"
          "\n"
          "Environment:\n"
          "  ROVADOD_DRIVE_X=DIR  the host directory that DOS drive X: stands for,\n"
          "                       e.g. ROVADOD_DRIVE_C=/srv/bbs\n"
          "  ROVADOD_NOMOUSE=1    (any non-empty value) do not use the mouse\n"
          "  NO_COLOR=1           (any non-empty value) a monochrome screen; also\n"
-         "                       when TERM is dumb or unset\n"
+         "                       when TERM is unset\n"
          "  ESCDELAY=MS          how long a lone Esc waits for more keys (25)\n"
          "\n"
-         "Exit status: 0 done; 1 not run on a terminal; 2 an unknown or misused\n"
-         "option; 2, 3, 4, 5, 100, 101 or 103 after a file error, reported as\n"
-         "\"Runtime error N at ...\"; 129, 130, 131 or 143 when the terminal went\n"
-         "away or a signal came.\n";
+         "Exit status: 0 done; 1 not run on a terminal (and no --plain); 2 an\n"
+         "unknown or misused option; 2, 3, 4, 5, 100, 101 or 103 after a file error,\n"
+         "reported as \"Runtime error N at ...\"; 129, 130, 131 or 143 when the\n"
+         "terminal went away (with --plain: standard input ended) or a signal came.\n";
 }
 
 }  // namespace editor

@@ -10,6 +10,11 @@ namespace platform {
 // with a one-line reason when standard input or output is not a terminal.
 bool StartTerminal(std::string& error);
 
+// Whether standard input and output are a terminal for lines only: TERM is
+// dumb, or its terminfo entry cannot address the cursor. An unset TERM, or
+// one without an entry, is not.
+bool TerminalWantsLines();
+
 // The video mode the terminal starts in: monochrome (7) when NO_COLOR is set
 // to something or TERM is dumb or unset, colour (3) otherwise.
 std::uint8_t TerminalStartupMode();

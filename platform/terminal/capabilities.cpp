@@ -112,7 +112,7 @@ class Entry {
 // The capabilities' places in a compiled entry, as term.h numbers them.
 constexpr std::size_t kBackColorErase = 28;
 constexpr std::size_t kMaxColors = 13;
-constexpr std::size_t kClrEol = 6, kClrEos = 7, kColumnAddress = 8, kEraseChars = 37;
+constexpr std::size_t kClrEol = 6, kClrEos = 7, kColumnAddress = 8, kCursorAddress = 10, kEraseChars = 37;
 
 // A string capability without its padding ($<5>).
 std::string WithoutPadding(std::string_view value) {
@@ -165,6 +165,7 @@ std::optional<TerminalCapabilities> ReadTerminfo(const std::string& term) {
     caps.eraseLine = WithoutPadding(entry.String(kClrEol)) == "\x1b[K";
     caps.eraseDown = WithoutPadding(entry.String(kClrEos)) == "\x1b[J";
     caps.columnAddress = WithoutPadding(entry.String(kColumnAddress)) == "\x1b[%i%p1%dG";
+    caps.cursorAddress = !entry.String(kCursorAddress).empty();
     long colours = entry.Number(kMaxColors);
     caps.colours = colours >= 16 ? 16 : colours >= 8 ? 8 : 0;
   });

@@ -16,6 +16,9 @@ struct TerminalCapabilities {
   bool eraseLine = true;        // CSI K
   bool eraseDown = true;        // CSI J
   bool columnAddress = true;    // CSI n G
+  // The entry can move the cursor anywhere (cup): without it the terminal
+  // is one for lines of text.
+  bool cursorAddress = true;
   // 8: the bright foregrounds are drawn as bold; 0: no colours at all.
   int colours = 16;
   bool operator==(const TerminalCapabilities&) const = default;

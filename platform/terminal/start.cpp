@@ -67,6 +67,15 @@ std::uint32_t EscapeDelay() {
 
 }  // namespace
 
+bool TerminalWantsLines() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  const std::string term = Env("TERM");
+  if (term == "dumb") return true;
+  if (term.empty()) return false;
+  const auto caps = terminal::ReadTerminfo(term);
+  return caps && !caps->cursorAddress;
+}
+
 std::uint8_t TerminalStartupMode() { return StartupModeFor(Capabilities()); }
 
 // The variables are read as the C library would pick the character type's

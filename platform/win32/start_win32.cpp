@@ -23,6 +23,9 @@ std::uint8_t TerminalStartupMode() {
   return kColourTextMode;
 }
 
+// The console can always place the cursor.
+bool TerminalWantsLines() { return false; }
+
 bool StartTerminal(std::string& error) {
   win32::ConsoleSettings settings;
   settings.mouse = Env("ROVADOD_NOMOUSE").empty();

@@ -299,8 +299,9 @@ TEST(EndToEnd, WithoutMouseNoMouseModeIsEverSet) {
   ExpectTerminalGivenBack(program, false);
 }
 
-TEST(EndToEnd, MonochromeWhenNoColorIsSetOrTheTerminalIsDumb) {
-  for (const auto& env : std::vector<std::map<std::string, std::string>>{{{"NO_COLOR", "1"}}, {{"TERM", "dumb"}}}) {
+// A dumb terminal gets plain lines instead (line_mode_test.cpp).
+TEST(EndToEnd, MonochromeWhenNoColorIsSetOrTheTerminalHasNoColours) {
+  for (const auto& env : std::vector<std::map<std::string, std::string>>{{{"NO_COLOR", "1"}}, {{"TERM", "vt100"}}}) {
     Workplace setup({Record("Hal Hurst", "Hurst")});
     RunOptions options = setup.Options();
     options.environment = env;

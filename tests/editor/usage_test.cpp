@@ -38,10 +38,10 @@ TEST(Usage, HelpNamesTheSwitchesFilesSettingsAndKeys) {
   Outcome run = RunWith({"--help"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out.rfind("Usage: rovadod [--read-only] [--no-log | --log FILE] [/DEBUG]\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: rovadod [--plain] [--read-only] [--no-log | --log FILE] [/DEBUG]\n", 0), 0u) << run.out;
   for (const char* needle :
        {"ROVADOD.CFG", "OMBPLAY.DAT", "OMBPLAY.DAX", "ROVADOD.LOG", "--read-only", "--no-log", "--log FILE", "-h, --help",
-        "-V, --version", "censor.dat", "/etc/rovadod/censor.dat", "ROVADOD_DRIVE_X", "ROVADOD_NOMOUSE", "NO_COLOR",
+        "-V, --version", "--plain", "--screen-reader", "censor.dat", "/etc/rovadod/censor.dat", "ROVADOD_DRIVE_X", "ROVADOD_NOMOUSE", "NO_COLOR",
         "ESCDELAY", "TERM", "1-9", "  X ", "  ]", "  [", "  *", "  Q", "Ctrl-C", "v1.10"})
     EXPECT_NE(run.out.find(needle), std::string::npos) << needle;
   // Plain ASCII lines that fit an 80-column terminal.

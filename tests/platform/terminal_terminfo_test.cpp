@@ -21,7 +21,7 @@ using platform::terminal::TerminalCapabilities;
 using terminal_test::EnvVar;
 
 // Their places in an entry, as term.h numbers them.
-constexpr int kBce = 28, kColors = 13, kEl = 6, kEd = 7, kHpa = 8, kEch = 37;
+constexpr int kBce = 28, kColors = 13, kEl = 6, kEd = 7, kHpa = 8, kCup = 10, kEch = 37;
 
 struct Spec {
   std::map<int, bool> flags;
@@ -78,13 +78,15 @@ Spec Xterm(bool wide, long colours) {
   spec.strings[kEl] = "\x1b[K";
   spec.strings[kEd] = "\x1b[J";
   spec.strings[kHpa] = "\x1b[%i%p1%dG";
+  spec.strings[kCup] = "\x1b[%i%p1%d;%p2%dH";
   spec.strings[kEch] = "\x1b[%p1%dX";
   spec.wideNumbers = wide;
   return spec;
 }
 
-TerminalCapabilities Caps(bool bce, bool ech, bool el, bool ed, bool hpa, int colours) {
+TerminalCapabilities Caps(bool bce, bool ech, bool el, bool ed, bool hpa, int colours, bool cup = true) {
   TerminalCapabilities caps;
+  caps.cursorAddress = cup;
   caps.backgroundErase = bce;
   caps.eraseCharacters = ech;
   caps.eraseLine = el;
@@ -139,7 +141,7 @@ TEST_F(Terminfo, TheCapabilitiesAreReadInEitherFormat) {
       {"rvd-padded", padded, Caps(true, true, true, true, true, 8)},
       {"rvd-cancelled", cancelled, Caps(true, false, true, true, false, 0)},
       {"rvd-otherwise", otherwise, Caps(false, true, false, true, true, 16)},
-      {"rvd-bare", Spec{}, Caps(false, false, false, false, false, 0)},
+      {"rvd-bare", Spec{}, Caps(false, false, false, false, false, 0, false)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
