@@ -6,10 +6,12 @@
 #include "display/utils.h"
 #include "editor/database.h"
 #include "editor/field_edit.h"
+#include "editor/record_history.h"
 #include "editor/reset_search.h"
 #include "editor/screen.h"
 #include "editor/state.h"
 #include "editor/store.h"
+#include "editor/undo.h"
 #include "platform/console.h"
 
 namespace editor {
@@ -57,7 +59,7 @@ namespace {
 
 // Keys that change the record: refused while the database is open
 // read-only.
-bool Writes(char key) { return (key >= '1' && key <= '9') || key == '*'; }
+bool Writes(char key) { return (key >= '1' && key <= '9') || key == '*' || key == 'U'; }
 
 }  // namespace
 
@@ -68,7 +70,7 @@ void RunCommandLoop() {
   DrawEditorScreen(ReachableRecords(records));
   if (records > kReachableRecords) ShowUnreachableRecordsNotice(records);
   for (;;) {
-    const char key = display::WaitForKey("123456789QX][*");
+    const char key = display::WaitForKey("123456789QX][*UH");
     if (ReadOnlyMode && Writes(key)) {
       ShowReadOnlyNotice();
       continue;
@@ -99,6 +101,8 @@ void RunCommandLoop() {
         ShowStoreNotes(outcome);
         break;
       }
+      case 'U': UndoLastChange(); break;
+      case 'H': ShowRecordHistory(); break;
       case 'Q': return;
       default: break;
     }
