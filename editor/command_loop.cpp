@@ -70,7 +70,8 @@ void RunCommandLoop() {
   DrawEditorScreen(ReachableRecords(records));
   if (records > kReachableRecords) ShowUnreachableRecordsNotice(records);
   for (;;) {
-    const char key = display::WaitForKey("123456789QX][*UH");
+    // Up is H by its scan code, Shift+F2 U: the new keys count only typed.
+    const char key = display::WaitForKey("123456789QX][*UH", "UH");
     if (ReadOnlyMode && Writes(key)) {
       ShowReadOnlyNotice();
       continue;
