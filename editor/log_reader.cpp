@@ -7,8 +7,30 @@
 #include "platform/escape.h"
 
 namespace editor {
+namespace {
+
+// Most values hold no escape: those are taken as they are, which is most of
+// the time a long log takes to read.
+bool Decoded(std::string_view logged, std::string& into) {
+  if (logged.find('\\') == std::string_view::npos) {
+    into = logged;
+    return true;
+  }
+  std::optional<std::string> bytes = platform::UnescapeLog(logged);
+  if (!bytes) return false;
+  into = std::move(*bytes);
+  return true;
+}
+
+}  // namespace
 
 std::optional<LogEntry> ParseLogLine(std::string_view line) {
+  LogEntry entry;
+  if (!ParseLogLine(line, entry)) return std::nullopt;
+  return entry;
+}
+
+bool ParseLogLine(std::string_view line, LogEntry& entry) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   std::array<std::string_view, 6> parts;
   std::size_t count = 0;
@@ -21,29 +43,24 @@ std::optional<LogEntry> ParseLogLine(std::string_view line) {
     }
     line.remove_prefix(tab + 1);
     // A seventh part: the line has a tab too many.
-    if (count == parts.size()) return std::nullopt;
+    if (count == parts.size()) return false;
   }
-  if (count != parts.size()) return std::nullopt;
+  if (count != parts.size()) return false;
 
-  LogEntry entry;
   const std::string_view record = parts[2];
-  if (record.empty() || record.size() > 10 || record.front() == '0') return std::nullopt;
+  if (record.empty() || record.size() > 10 || record.front() == '0') return false;
   std::uint64_t number = 0;
   const auto [end, failure] = std::from_chars(record.data(), record.data() + record.size(), number);
-  if (failure != std::errc() || end != record.data() + record.size() || number > 0xFFFFFFFFu) return std::nullopt;
+  if (failure != std::errc() || end != record.data() + record.size() || number > 0xFFFFFFFFu) return false;
   entry.record = static_cast<std::uint32_t>(number);
-  if (parts[3].empty()) return std::nullopt;
+  if (parts[3].empty()) return false;
 
-  auto path = platform::UnescapeLog(parts[1]);
-  auto oldValue = platform::UnescapeLog(parts[4]);
-  auto newValue = platform::UnescapeLog(parts[5]);
-  if (!path || !oldValue || !newValue) return std::nullopt;
-  entry.time = std::string(parts[0]);
-  entry.databasePath = std::move(*path);
-  entry.field = std::string(parts[3]);
-  entry.oldValue = std::move(*oldValue);
-  entry.newValue = std::move(*newValue);
-  return entry;
+  if (!Decoded(parts[1], entry.databasePath) || !Decoded(parts[4], entry.oldValue) ||
+      !Decoded(parts[5], entry.newValue))
+    return false;
+  entry.time = parts[0];
+  entry.field = parts[3];
+  return true;
 }
 
 LogReadResult ReadLog(const std::string& name,
@@ -54,15 +71,15 @@ LogReadResult ReadLog(const std::string& name,
   result.error = dos::OpenTextForReading(file, name);
   if (result.error != 0) return result;
   std::string line;
+  // One entry for all lines: its strings keep their room from line to line.
+  LogEntry entry;
   while (!dos::TextAtEnd(file)) {
     // One byte over the limit tells a line cut short from one that fits.
     result.error = dos::ReadTextLine(file, line, kMaxLogLine + 1);
     if (result.error != 0) break;
     ++result.lines;
-    std::optional<LogEntry> entry;
-    if (line.size() <= kMaxLogLine) entry = ParseLogLine(line);
-    if (entry)
-      onEntry(result.lines, *entry);
+    if (line.size() <= kMaxLogLine && ParseLogLine(line, entry))
+      onEntry(result.lines, entry);
     else
       ++result.notEntries;
   }

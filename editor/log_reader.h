@@ -27,6 +27,10 @@ struct LogEntry {
 // whole number from 1 to 4,294,967,295, an empty field name, a malformed
 // escape in the path or a value.
 std::optional<LogEntry> ParseLogLine(std::string_view line);
+// The same into `entry`, whose strings keep their room (a reader of many
+// lines allocates nothing per line); false, `entry` then undefined, for a
+// line that is no entry.
+bool ParseLogLine(std::string_view line, LogEntry& entry);
 
 // What ReadLog found besides the entries.
 struct LogReadResult {
@@ -41,7 +45,8 @@ constexpr std::size_t kMaxLogLine = 16384;
 
 // Reads the log `name` (a DOS name, looked up as every name) from its first
 // line to its end or a Ctrl+Z, calling `onEntry` with each entry and its
-// line number (from 1) in file order. A missing log is error 2 with no
+// line number (from 1) in file order; the entry passed lives only for the
+// call (copy what is kept). A missing log is error 2 with no
 // entries. The last file result that CheckLastFileOperation reports is
 // left to the caller: a log that cannot be read never ends the program.
 LogReadResult ReadLog(const std::string& name,
