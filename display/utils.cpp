@@ -140,10 +140,14 @@ void AppendLine(const std::string& line, const std::string& fileName, bool delet
   dos::CheckLastFileOperation();
 }
 
-char WaitForKey(const std::string& allowed) {
+char WaitForKey(const std::string& allowed, const std::string& typedOnly) {
+  bool scanCodeNext = false;
   for (;;) {
     char key = static_cast<char>(platform::console::ReadConsoleKey());
+    const bool scanCode = scanCodeNext;
+    scanCodeNext = key == '\0' && !scanCode;
     if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+    if (scanCode && typedOnly.find(key) != std::string::npos) continue;
     if (key != '\0' && allowed.find(key) != std::string::npos) return key;
   }
 }

@@ -33,8 +33,10 @@ std::uint8_t EraseFile(const std::string& name);
 // deleteFirst the file is erased before. File failures end the program.
 void AppendLine(const std::string& line, const std::string& fileName, bool deleteFirst);
 // Reads console keys until one whose upper-case form is in allowed, and
-// returns that form.
-char WaitForKey(const std::string& allowed);
+// returns that form. An extended key's scan code counts as the character of
+// its code, as on DOS (PgDn as Q), except for the characters in typedOnly:
+// those count only when typed.
+char WaitForKey(const std::string& allowed, const std::string& typedOnly = "");
 // count line ends on the console.
 void BlankLines(std::uint8_t count);
 

@@ -5,10 +5,13 @@
 #include "editor/database.h"
 #include "editor/field_edit.h"
 #include "editor/presentation.h"
+#include "editor/record_history.h"
 #include "editor/reset_search.h"
 #include "editor/screen.h"
 #include "editor/state.h"
 #include "editor/store.h"
+#include "editor/undo.h"
+#include "platform/console.h"
 
 namespace editor {
 namespace {
@@ -47,7 +50,7 @@ namespace {
 
 // Keys that change the record: refused while the database is open
 // read-only.
-bool Writes(char key) { return (key >= '1' && key <= '9') || key == '*'; }
+bool Writes(char key) { return (key >= '1' && key <= '9') || key == '*' || key == 'U'; }
 
 }  // namespace
 
@@ -58,7 +61,8 @@ void RunCommandLoop() {
   DrawEditorScreen(ReachableRecords(records));
   if (records > kReachableRecords) ShowUnreachableRecordsNotice(records);
   for (;;) {
-    const char key = Shown().ReadCommand("123456789QX][*");
+    // Up is H by its scan code, Shift+F2 U: the new keys count only typed.
+    const char key = Shown().ReadCommand("123456789QX][*UH", "UH");
     if (ReadOnlyMode && Writes(key)) {
       ShowReadOnlyNotice();
       continue;
@@ -89,6 +93,8 @@ void RunCommandLoop() {
         ShowStoreNotes(outcome);
         break;
       }
+      case 'U': UndoLastChange(); break;
+      case 'H': ShowRecordHistory(); break;
       case 'Q': return;
       default: break;
     }

@@ -81,7 +81,10 @@ void ReadOneRecord(std::uint16_t recordNumber, PlayerRecord& record) {
 
 // The read and the write in one visit, so that no other program's write can
 // come between them and be undone.
-SaveResult MergeIntoStored(std::uint16_t recordNumber, const PlayerRecord& seen, const PlayerRecord& edited) {
+// With onlyWhereSeen, a changed field goes in only where the record as
+// stored still holds the value seen, checked under the same lock.
+SaveResult MergeIntoStored(std::uint16_t recordNumber, const PlayerRecord& seen, const PlayerRecord& edited,
+                           bool onlyWhereSeen = false) {
   dos::RecordFile file = OpenAtRecord(recordNumber, kExclusiveReadWrite);
   RecordBytes bytes{};
   dos::ReadRecord(file, bytes.data());
@@ -89,7 +92,8 @@ SaveResult MergeIntoStored(std::uint16_t recordNumber, const PlayerRecord& seen,
   SaveResult result{ParseRecord(bytes), {}};
   PlayerRecord merged = result.stored;
   for (PlayerField field : kAllFields)
-    if (FieldDiffers(edited, seen, field)) CopyField(merged, edited, field);
+    if (FieldDiffers(edited, seen, field) && !(onlyWhereSeen && FieldDiffers(result.stored, seen, field)))
+      CopyField(merged, edited, field);
   bytes = SerialiseRecord(merged);
   dos::SeekRecord(file, recordNumber);
   dos::CheckLastFileOperation();
@@ -173,6 +177,13 @@ void LoadCurrentRecord() {
 
 SaveResult SaveCurrentRecord() {
   SaveResult result = MergeIntoStored(CurrentRecordIndex, SeenPlayer, CurrentPlayer);
+  CurrentPlayer = result.written;
+  SeenPlayer = result.written;
+  return result;
+}
+
+SaveResult SaveCurrentRecordWhereUnchanged() {
+  SaveResult result = MergeIntoStored(CurrentRecordIndex, SeenPlayer, CurrentPlayer, true);
   CurrentPlayer = result.written;
   SeenPlayer = result.written;
   return result;

@@ -91,6 +91,10 @@ void LoadCurrentRecord();
 // the stored bytes back. CurrentPlayer and SeenPlayer become the record as
 // written.
 SaveResult SaveCurrentRecord();
+// The same, but a field goes in only where the record as stored still holds
+// SeenPlayer's value; one that another program changed since stays as it
+// is stored (an undo never puts back over a newer change).
+SaveResult SaveCurrentRecordWhereUnchanged();
 void LoadSearchRecord(std::uint16_t recordNumber);
 // The record index has 16 bits: records past this many cannot be shown.
 constexpr std::uint32_t kReachableRecords = 0xFFFF;

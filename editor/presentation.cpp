@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "toolkit/forms/prompts.h"
 #include "toolkit/windows/dialogs.h"
+#include "toolkit/windows/text_list.h"
 
 namespace editor {
 namespace {
@@ -21,7 +22,9 @@ class FullScreen : public Presentation {
  public:
   void ShowRecord(std::uint16_t count) override { PaintEditorScreen(count); }
   void ShowField(char key) override { PaintFieldValue(key); }
-  char ReadCommand(const std::string& keys) override { return display::WaitForKey(keys); }
+  char ReadCommand(const std::string& keys, const std::string& typedOnly) override {
+    return display::WaitForKey(keys, typedOnly);
+  }
   std::string AskText(std::uint8_t capacity, const std::string& prompt, const std::string& title,
                       const std::string& defaultText) override {
     return toolkit::PromptString(0, 0, capacity, prompt, title, defaultText, false);
@@ -34,6 +37,11 @@ class FullScreen : public Presentation {
   std::uint8_t AskYesNo(const std::string& title, const toolkit::DialogText& text) override {
     return toolkit::AskYesNo(title, text);
   }
+  void ShowList(const std::string& title, const std::vector<std::string>& lines) override {
+    toolkit::ShowTextList(title, lines);
+  }
+  std::size_t ListWidth() override { return toolkit::TextListWidth(); }
+  std::string ListArrow() override { return "\x1a"; }  // the PC's right arrow
   void Note(const std::string& markup) override { PaintNote(markup); }
   void Notice(int column, int row, const std::vector<std::string>& markupLines) override {
     platform::console::MoveCursor(column, row);

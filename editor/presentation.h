@@ -22,8 +22,8 @@ class Presentation {
   // One field's value shown again after it changed.
   virtual void ShowField(char key) = 0;
   // The next command: a character of `keys` (upper-case), as typed in
-  // either case.
-  virtual char ReadCommand(const std::string& keys) = 0;
+  // either case; those in `typedOnly` never come from a key's scan code.
+  virtual char ReadCommand(const std::string& keys, const std::string& typedOnly = "") = 0;
 
   // The prompt dialogs' contracts: the answer when confirmed, the default
   // (the current value) when cancelled; a number always within min..max.
@@ -34,6 +34,12 @@ class Presentation {
   virtual void Message(const std::string& title, const toolkit::DialogText& text) = 0;
   // 1 for yes, 2 for no.
   virtual std::uint8_t AskYesNo(const std::string& title, const toolkit::DialogText& text) = 0;
+  // Lines of code page 437 text under a title, for reading through (a
+  // record's history).
+  virtual void ShowList(const std::string& title, const std::vector<std::string>& lines) = 0;
+  // Columns a line of ShowList gets, and how it shows "changed to".
+  virtual std::size_t ListWidth() = 0;
+  virtual std::string ListArrow() = 0;
 
   // A note of the last save or refusal (marked-up text; empty takes an
   // earlier one away), shown without waiting.

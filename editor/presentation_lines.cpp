@@ -1,5 +1,7 @@
 #include "editor/presentation_lines.h"
 
+#include <cctype>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,18 +31,22 @@ constexpr const char* kFieldLabels[] = {"Real name",     "KESH name",      "Play
 
 // The commands as the prompt and "?" name them, in the prompt's order. A new
 // command key is one more row here (and its letter in the command loop's
-// set).
+// set). The prompt keeps to the commands every board has always had, so it
+// stays short to listen to; "?" names them all.
 struct CommandHelp {
   const char* keys;
   const char* what;
+  bool prompted;
 };
 constexpr CommandHelp kCommands[] = {
-    {"1-9", "change that field"},
-    {"*", "reset the player's stats"},
-    {"X", "search by name"},
-    {"[", "back up one record"},
-    {"]", "advance one record"},
-    {"Q", "quit"},
+    {"1-9", "change that field", true},
+    {"*", "reset the player's stats", true},
+    {"X", "search by name", true},
+    {"[", "back up one record", true},
+    {"]", "advance one record", true},
+    {"U", "undo the last change this run stored", false},
+    {"H", "the record's history from the change log", false},
+    {"Q", "quit", true},
 };
 
 std::string Trimmed(const std::string& text) {
@@ -54,7 +60,8 @@ std::string Visible(const std::string& markup) { return Trimmed(display::StripMa
 
 std::string CommandPrompt() {
   std::string keys;
-  for (const CommandHelp& command : kCommands) keys += std::string(keys.empty() ? "" : ", ") + command.keys;
+  for (const CommandHelp& command : kCommands)
+    if (command.prompted) keys += std::string(keys.empty() ? "" : ", ") + command.keys;
   return "Command (" + keys + "; ? for help): ";
 }
 
@@ -79,7 +86,10 @@ std::vector<std::string> TitledLines(const std::string& title, const toolkit::Di
   std::vector<std::string> lines = DialogLines(text);
   const std::string heading = Trimmed(title);
   if (heading.empty()) return lines;
-  if (lines.size() == 1) return {lines.front().empty() ? heading : heading + " " + lines.front()};
+  // A bare word of a title ("Undo", "History") is joined with a colon.
+  const bool word = std::isalnum(static_cast<unsigned char>(heading.back())) != 0;
+  if (lines.size() == 1)
+    return {lines.front().empty() ? heading : heading + (word ? ": " : " ") + lines.front()};
   lines.insert(lines.begin(), heading);
   return lines;
 }
@@ -92,7 +102,8 @@ class Lines : public Presentation {
   // Every command ends with the whole record printed again.
   void ShowField(char) override {}
 
-  char ReadCommand(const std::string& keys) override {
+  // Every command is typed here: no scan code stands for one.
+  char ReadCommand(const std::string& keys, const std::string&) override {
     PrintRecord();
     for (;;) {
       line::WritePrompt(CommandPrompt());
@@ -187,6 +198,14 @@ class Lines : public Presentation {
       Say("Answer y or n.");
     }
   }
+
+  void ShowList(const std::string& title, const std::vector<std::string>& lines) override {
+    Say(Trimmed(title));
+    for (const std::string& l : lines) Say(l);
+  }
+  // A line is read, not looked at: no entry needs to wrap.
+  std::size_t ListWidth() override { return 200; }
+  std::string ListArrow() override { return "->"; }
 
   void Note(const std::string& markup) override {
     const std::string text = Visible(markup);

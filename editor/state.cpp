@@ -12,6 +12,7 @@ bool NoteShown = false;
 std::uint16_t CurrentRecordIndex = 0;
 std::string DatabaseDir;
 std::string DatabasePath;
+std::vector<UndoStep> UndoHistory;
 const std::string VersionText = "v1.10";
 
 std::string DatabasePathFor(const std::string& directory) {
@@ -28,6 +29,7 @@ void InitEditorState() {
   CurrentRecordIndex = 0;
   DatabaseDir.clear();
   DatabasePath.clear();
+  UndoHistory.clear();
 }
 
 }  // namespace editor

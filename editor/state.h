@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "editor/player_fields.h"
 
 namespace editor {
 
@@ -29,6 +32,16 @@ extern std::uint16_t CurrentRecordIndex;
 extern std::string DatabaseDir;
 // DatabaseDir followed by OMBPLAY.DAT, upper-cased.
 extern std::string DatabasePath;
+// One change this run stored: the record, and the fields it changed with
+// their values before and as written (a reset's fields together).
+struct UndoStep {
+  std::uint16_t record = 0;
+  std::vector<PlayerField> fields;
+  PlayerRecord before;
+  PlayerRecord after;
+};
+// The run's stored changes, oldest first: U takes back the last.
+extern std::vector<UndoStep> UndoHistory;
 // The program's version as shown on its screens.
 extern const std::string VersionText;
 

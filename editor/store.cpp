@@ -19,14 +19,21 @@ void WriteNote(const std::string& text) {
   NoteShown = !text.empty();
 }
 
-}  // namespace
+// What the write changed, for U to take back.
+void Remember(const SaveResult& saved) {
+  UndoStep step{CurrentRecordIndex, {}, saved.stored, saved.written};
+  for (PlayerField field : kAllFields)
+    if (FieldDiffers(saved.stored, saved.written, field)) step.fields.push_back(field);
+  if (!step.fields.empty()) UndoHistory.push_back(std::move(step));
+}
 
-StoreOutcome StoreCurrentPlayer(PlayerRecord shown) {
+StoreOutcome Store(const PlayerRecord& shown, SaveResult (*save)(), bool remembered) {
   const PlayerRecord seen = SeenPlayer;
   const PlayerRecord edited = CurrentPlayer;
   ChangeLog log(DatabasePath, LogTarget(ChangeLogEnabled, ChangeLogFile));
-  const SaveResult saved = SaveCurrentRecord();
+  const SaveResult saved = save();
   log.Record(CurrentRecordIndex, saved.stored, saved.written);
+  if (remembered) Remember(saved);
   StoreOutcome outcome;
   outcome.logError = log.Error();
   outcome.logName = ChangeLogFile;
@@ -35,6 +42,16 @@ StoreOutcome StoreCurrentPlayer(PlayerRecord shown) {
       outcome.changedElsewhere.push_back(field);
   return outcome;
 }
+
+}  // namespace
+
+StoreOutcome StoreCurrentPlayer(PlayerRecord shown) { return Store(shown, SaveCurrentRecord, true); }
+
+StoreOutcome StoreUndoneFields(PlayerRecord shown) {
+  return Store(shown, SaveCurrentRecordWhereUnchanged, false);
+}
+
+void ShowNote(const std::string& markup) { WriteNote(markup); }
 
 void ShowStoreNotes(const StoreOutcome& outcome) {
   const bool elsewhere = !outcome.changedElsewhere.empty();

@@ -28,7 +28,17 @@ struct StoreOutcome {
 // the save, which happens all the same.
 // `shown` is the record as the screen shows it (a copy: the save changes
 // SeenPlayer).
+// A save that changed a stored value is remembered in UndoHistory.
 StoreOutcome StoreCurrentPlayer(PlayerRecord shown);
+
+// The same for an undo (SaveCurrentRecordWhereUnchanged: a field goes back
+// only where the file still holds SeenPlayer's value), logged but not itself
+// remembered, so that U goes on back through the run's changes.
+StoreOutcome StoreUndoneFields(PlayerRecord shown);
+
+// Row 24, without waiting: a note in markup (no stored name: its colour
+// codes would act), taken away by the next save that has nothing to say.
+void ShowNote(const std::string& markup);
 
 // Row 24, without waiting: that the record was changed meanwhile, that the
 // log could not be written. Nothing when neither happened.

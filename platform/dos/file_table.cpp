@@ -4,6 +4,7 @@
 // that permissions keep closed, and a record written whole or not at all.
 #include "platform/dos/file_table.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -333,6 +334,17 @@ int CloseRecordFile(RecordFile& file) {
 
 // ---- Text files --------------------------------------------------------------
 
+namespace {
+
+// Characters from `at` before a CR, an LF, a Ctrl+Z or the buffer's end.
+std::size_t RunBeforeLineEnd(const std::string& buffer, std::size_t at) {
+  std::size_t end = at;
+  while (end < buffer.size() && buffer[end] != '\n' && buffer[end] != '\r' && buffer[end] != kCtrlZ) ++end;
+  return end - at;
+}
+
+}  // namespace
+
 int ReadTextLine(TextFile& file, std::string& line, std::size_t capacity) {
   line.clear();
   OpenFile* f = OpenText(file, FileKind::TextReading);
@@ -341,6 +353,14 @@ int ReadTextLine(TextFile& file, std::string& line, std::size_t capacity) {
     int c = Peek(*f);
     if (c == -2) return gDos.lastCode;
     if (c == -1 || c == kCtrlZ) break;
+    // The rest of the line that is in the buffer goes in one piece: a log
+    // of a million lines is read this way.
+    const std::size_t run = RunBeforeLineEnd(f->buffer, f->at);
+    if (run > 0) {
+      if (line.size() < capacity) line.append(f->buffer, f->at, std::min(run, capacity - line.size()));
+      f->at += run;
+      continue;
+    }
     ++f->at;
     if (c == '\n') break;
     if (c == '\r') {
@@ -349,7 +369,6 @@ int ReadTextLine(TextFile& file, std::string& line, std::size_t capacity) {
       if (next == '\n') ++f->at;
       break;
     }
-    if (line.size() < capacity) line += static_cast<char>(c);
   }
   return Done();
 }

@@ -188,6 +188,16 @@ TEST(ConsoleUtilities, WaitForKeyIgnoresKeysOutsideTheSetAndUpperCases) {
   EXPECT_EQ(WaitForKey("Q"), 'Q');
   headless::Type("[");
   EXPECT_EQ(WaitForKey("123456789QX][*"), '[');
+
+  // Up is 0 then 72, the code of H, and Shift+F2 0 then 85, of U: not
+  // counted for the keys that must be typed, which still count when typed.
+  headless::Key(platform::Key::Up);
+  headless::Key(platform::Key::F2, {.shift = true});
+  headless::Type("u");
+  EXPECT_EQ(WaitForKey("QUH", "UH"), 'U');
+  EXPECT_EQ(headless::PendingSteps(), 0u);
+  headless::Key(platform::Key::Up);
+  EXPECT_EQ(WaitForKey("QUH"), 'H');
 }
 
 TEST(ConsoleUtilities, BlankLinesWritesOneLineEndEach) {

@@ -329,3 +329,13 @@ TEST_F(LinePresentation, ReadOnlyRefusalsAndTheFirstRunAreLinesToo) {
 }
 
 }  // namespace
+
+TEST_F(LinePresentation, UndoAsksOnALineAndHistoryPrintsTheRecordsEntries) {
+  auto result = RunLines({"6", "42", "u", "y", "h", "u", "?", "q"});
+  EXPECT_EQ(result.code, 0);
+  ExpectInOrder(out_, {"6 Gems received: 42\n", "Undo: Put Gems of record 1 back from 42 to 1,234? (y/n) ",
+                       "6 Gems received: 1,234\n", "History of record 1\n", "Gems", "42 -> 1,234\n",
+                       "Gems", "1,234 -> 42\n", "Nothing left to undo", "U  undo the last change",
+                       "H  the record's history"});
+  EXPECT_EQ(Stored(0).Gems, 1234);
+}

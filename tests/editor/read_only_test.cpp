@@ -48,7 +48,7 @@ class ReadOnly : public ::testing::Test {
 
 TEST_F(ReadOnly, ShowsPagesAndSearchesButChangesNothing) {
   std::vector<std::string> notes;
-  for (char key : std::string("169*")) {
+  for (char key : std::string("169*u")) {
     Press(key);
     Press(']');  // a redraw between keys takes each note away again
   }
@@ -59,6 +59,8 @@ TEST_F(ReadOnly, ShowsPagesAndSearchesButChangesNothing) {
     if (now && !showing) notes.push_back(row);
     showing = now;
   });
+  Press('h');  // the history only reads: no log here, so the message
+  Press(Key::Enter);
   Press('[');
   Press('x');
   headless::Type("no such player");
@@ -69,12 +71,12 @@ TEST_F(ReadOnly, ShowsPagesAndSearchesButChangesNothing) {
   auto result = testsupport::RunProgram({"--read-only"});
 
   EXPECT_EQ(result.code, 0) << result.report;
-  EXPECT_EQ(notes.size(), 4u);
+  EXPECT_EQ(notes.size(), 5u);
   if (!notes.empty()) {
     EXPECT_NE(notes[0].find("The database is open read-only"), std::string::npos) << notes[0];
   }
-  // Four steps forward and one back from the first of three.
-  EXPECT_EQ(editor::CurrentRecordIndex, 0);
+  // Five steps forward and one back from the first of three.
+  EXPECT_EQ(editor::CurrentRecordIndex, 1);
   ExpectDatabaseUntouched();
 }
 

@@ -218,6 +218,11 @@ TEST_F(DosFiles, TextLinesEndAtCrLfLfOrCrAndCtrlZEndsTheFile) {
       {"longer than ten\r\nshort\r\n", 10, {"longer tha", "short"}},
       {"", 255, {}},
       {"\r\n", 255, {""}},
+      // Lines past the 4,096 bytes the reader takes at a time: a CR LF split
+      // between two reads, a cut line, a line longer than two reads.
+      {std::string(4095, 'a') + "\r\nb", 5000, {std::string(4095, 'a'), "b"}},
+      {std::string(5000, 'a') + "\r\nb", 255, {std::string(255, 'a'), "b"}},
+      {std::string(9000, 'x') + "\n\x1a", 10000, {std::string(9000, 'x')}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.content));
