@@ -162,6 +162,37 @@ TEST(Usage, LogTakesItsFileOnceAndNeverWithNoLog) {
                      "Try 'rovadod --help' for more information.\n");
 }
 
+TEST(Usage, DirectoriesAreTakenInTheirOrderAsMakeTakesThem) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> directories;
+    std::optional<std::string> first;
+    bool readOnly;
+    std::string error;
+  } cases[] = {
+      {{"-C", "/srv/bbs"}, {"/srv/bbs"}, std::nullopt, false, ""},
+      {{"-C/srv/bbs", "/DEBUG"}, {"/srv/bbs"}, "/DEBUG", false, ""},
+      {{"--directory=a", "-C", "b"}, {"a", "b"}, std::nullopt, false, ""},
+      {{"--dir", "-x"}, {"-x"}, std::nullopt, false, ""},
+      // A value ends a cluster: -hC is help; -C takes "h" in -Ch.
+      {{"-Ch"}, {"h"}, std::nullopt, false, ""},
+      {{"-C"}, {}, std::nullopt, false, "option '-C' requires an argument"},
+      {{"-C", ""}, {}, std::nullopt, false, "option '--directory' needs a directory name"},
+      {{"--directory"}, {}, std::nullopt, false, "option '--directory' requires an argument"},
+      {{"-c", "x"}, {}, std::nullopt, false, "unknown option '-c'"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.arguments) shown += "[" + a + "]";
+    SCOPED_TRACE(shown);
+    const editor::CommandLine line = editor::ReadArguments(c.arguments);
+    EXPECT_EQ(line.directories, c.directories);
+    EXPECT_EQ(line.first, c.first);
+    EXPECT_EQ(line.readOnly, c.readOnly);
+    EXPECT_EQ(line.error, c.error);
+  }
+}
+
 TEST(Usage, AnUnknownOptionEndsWithTwoAndAHint) {
   for (std::vector<std::string> arguments : {std::vector<std::string>{"--bogus"},
                                              std::vector<std::string>{"/DEBUG", "--read-only", "--bogus"}}) {
