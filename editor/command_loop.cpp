@@ -1,11 +1,13 @@
 #include "editor/command_loop.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "display/markup.h"
 #include "display/utils.h"
 #include "editor/database.h"
 #include "editor/field_edit.h"
+#include "editor/help_box.h"
 #include "editor/reset_search.h"
 #include "editor/screen.h"
 #include "editor/state.h"
@@ -59,6 +61,24 @@ namespace {
 // read-only.
 bool Writes(char key) { return (key >= '1' && key <= '9') || key == '*'; }
 
+constexpr char kCommandKeys[] = "123456789QX][*";
+constexpr char kHelpKey = '?';
+constexpr std::uint8_t kF1Scan = 0x3B;
+
+// As WaitForKey: an extended key's scan code counts as a character (PgDn's
+// is Q's), except F1's, which opens the help as ? does.
+char ReadCommandKey() {
+  for (;;) {
+    auto key = static_cast<std::uint8_t>(con::ReadConsoleKey());
+    const bool extended = key == 0;
+    if (extended) key = static_cast<std::uint8_t>(con::ReadConsoleKey());
+    if (extended ? key == kF1Scan : key == kHelpKey) return kHelpKey;
+    if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
+    if (key != 0 && std::string_view(kCommandKeys).find(static_cast<char>(key)) != std::string_view::npos)
+      return static_cast<char>(key);
+  }
+}
+
 }  // namespace
 
 void RunCommandLoop() {
@@ -68,7 +88,7 @@ void RunCommandLoop() {
   DrawEditorScreen(ReachableRecords(records));
   if (records > kReachableRecords) ShowUnreachableRecordsNotice(records);
   for (;;) {
-    const char key = display::WaitForKey("123456789QX][*");
+    const char key = ReadCommandKey();
     if (ReadOnlyMode && Writes(key)) {
       ShowReadOnlyNotice();
       continue;
@@ -99,6 +119,7 @@ void RunCommandLoop() {
         ShowStoreNotes(outcome);
         break;
       }
+      case kHelpKey: ShowHelpBox(); break;
       case 'Q': return;
       default: break;
     }
