@@ -5,7 +5,7 @@
 namespace editor {
 namespace {
 
-enum class Switch { Help, Version, Plain, ReadOnly, NoLog, Log };
+enum class Switch { Help, Version, Plain, ReadOnly, NoLog, Log, Directory };
 
 struct SwitchRule {
   char shortName;  // 0: long form only
@@ -22,6 +22,7 @@ constexpr SwitchRule kSwitches[] = {
     {0, "read-only", Switch::ReadOnly},
     {0, "no-log", Switch::NoLog},
     {0, "log", Switch::Log, true},
+    {'C', "directory", Switch::Directory, true},
 };
 
 constexpr std::string_view kLogConflict = "options '--log' and '--no-log' cannot be used together";
@@ -59,6 +60,10 @@ bool Apply(Switch what, std::string_view value, CommandLine& line) {
       else if (line.logFile) line.error = "option '--log' is given twice";
       else if (line.noLog) line.error = kLogConflict;
       else line.logFile = std::string(value);
+      break;
+    case Switch::Directory:
+      if (value.empty()) line.error = "option '--directory' needs a directory name";
+      else line.directories.emplace_back(value);
       break;
   }
   return line.error.empty();
@@ -112,14 +117,27 @@ bool ReadLong(std::string_view argument, const std::string* next, bool& tookNext
   return false;
 }
 
-bool ReadShort(std::string_view argument, CommandLine& line) {
-  for (char name : argument.substr(1)) {
+// A switch that takes a value takes the rest of the cluster (-CDIR), or
+// else the next argument (-C DIR).
+bool ReadShort(std::string_view argument, const std::string* next, bool& tookNext, CommandLine& line) {
+  for (std::size_t at = 1; at < argument.size(); ++at) {
+    const char name = argument[at];
     const SwitchRule* rule = FindShort(name);
     if (rule == nullptr) {
       line.error = "unknown option '-" + Shown(std::string_view(&name, 1)) + "'";
       return false;
     }
-    if (!Apply(rule->what, {}, line)) return false;
+    if (!rule->takesValue) {
+      if (!Apply(rule->what, {}, line)) return false;
+      continue;
+    }
+    if (at + 1 < argument.size()) return Apply(rule->what, argument.substr(at + 1), line);
+    if (next == nullptr) {
+      line.error = "option '-" + std::string(1, name) + "' requires an argument";
+      return false;
+    }
+    tookNext = true;
+    return Apply(rule->what, *next, line);
   }
   return true;
 }
@@ -139,7 +157,9 @@ CommandLine ReadArguments(const std::vector<std::string>& arguments) {
       goOn = ReadLong(argument, i + 1 < arguments.size() ? &arguments[i + 1] : nullptr, tookNext, line);
       if (tookNext) ++i;
     } else if (switches && argument.size() > 1 && argument[0] == '-') {
-      goOn = ReadShort(argument, line);
+      bool tookNext = false;
+      goOn = ReadShort(argument, i + 1 < arguments.size() ? &arguments[i + 1] : nullptr, tookNext, line);
+      if (tookNext) ++i;
     } else if (!line.first) {
       // A lone "-" is no switch either.
       line.first = argument;

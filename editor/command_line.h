@@ -19,6 +19,9 @@ struct CommandLine {
   // --log FILE (or --log=FILE): the change log goes there. Given once, and
   // not with --no-log.
   std::optional<std::string> logFile;
+  // -C DIR, --directory=DIR, in the order given: the program works in each
+  // in turn, a relative one taken from the one before (as make -C does).
+  std::vector<std::string> directories;
   // The first argument that is no switch: the one that may be /DEBUG.
   std::optional<std::string> first;
   // A switch that no rule knows or that is used wrongly, already worded:

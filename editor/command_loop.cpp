@@ -1,9 +1,11 @@
 #include "editor/command_loop.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "editor/database.h"
 #include "editor/field_edit.h"
+#include "editor/help_box.h"
 #include "editor/presentation.h"
 #include "editor/record_history.h"
 #include "editor/reset_search.h"
@@ -52,6 +54,12 @@ namespace {
 // read-only.
 bool Writes(char key) { return (key >= '1' && key <= '9') || key == '*' || key == 'U'; }
 
+// ? opens the help, as F1 does on the full screen. Up's scan code is H's,
+// Shift+F2's U's and F5's ?'s: those count only typed.
+constexpr char kCommandKeys[] = "123456789QX][*UH?";
+constexpr char kTypedOnly[] = "UH?";
+constexpr char kHelpKey = '?';
+
 }  // namespace
 
 void RunCommandLoop() {
@@ -61,8 +69,7 @@ void RunCommandLoop() {
   DrawEditorScreen(ReachableRecords(records));
   if (records > kReachableRecords) ShowUnreachableRecordsNotice(records);
   for (;;) {
-    // Up is H by its scan code, Shift+F2 U: the new keys count only typed.
-    const char key = Shown().ReadCommand("123456789QX][*UH", "UH");
+    const char key = Shown().ReadCommand(kCommandKeys, kTypedOnly);
     if (ReadOnlyMode && Writes(key)) {
       ShowReadOnlyNotice();
       continue;
@@ -95,6 +102,7 @@ void RunCommandLoop() {
       }
       case 'U': UndoLastChange(); break;
       case 'H': ShowRecordHistory(); break;
+      case kHelpKey: ShowHelpBox(); break;
       case 'Q': return;
       default: break;
     }

@@ -22,8 +22,20 @@ class FullScreen : public Presentation {
  public:
   void ShowRecord(std::uint16_t count) override { PaintEditorScreen(count); }
   void ShowField(char key) override { PaintFieldValue(key); }
+  // As WaitForKey, an extended key's scan code counting as its character
+  // (PgDn's is Q's), but F1 is the help.
   char ReadCommand(const std::string& keys, const std::string& typedOnly) override {
-    return display::WaitForKey(keys, typedOnly);
+    constexpr std::uint8_t kF1Scan = 0x3B;
+    const bool help = keys.find('?') != std::string::npos;
+    for (;;) {
+      auto key = static_cast<std::uint8_t>(platform::console::ReadConsoleKey());
+      const bool extended = key == 0;
+      if (extended) key = static_cast<std::uint8_t>(platform::console::ReadConsoleKey());
+      if (extended && key == kF1Scan && help) return '?';
+      if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
+      if (extended && typedOnly.find(static_cast<char>(key)) != std::string::npos) continue;
+      if (key != 0 && keys.find(static_cast<char>(key)) != std::string::npos) return static_cast<char>(key);
+    }
   }
   std::string AskText(std::uint8_t capacity, const std::string& prompt, const std::string& title,
                       const std::string& defaultText) override {

@@ -23,6 +23,8 @@ class Presentation {
   virtual void ShowField(char key) = 0;
   // The next command: a character of `keys` (upper-case), as typed in
   // either case; those in `typedOnly` never come from a key's scan code.
+  // '?' among the keys is the help, which F1 gives too; the line
+  // presentation answers it itself and never returns it.
   virtual char ReadCommand(const std::string& keys, const std::string& typedOnly = "") = 0;
 
   // The prompt dialogs' contracts: the answer when confirmed, the default

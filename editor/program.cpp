@@ -7,14 +7,18 @@
 #include "editor/startup.h"
 #include "editor/usage.h"
 #include "platform/backend.h"
+#include "platform/escape.h"
+#include "platform/host.h"
 #include "platform/line.h"
 #include "platform/terminal.h"
 
 namespace editor {
 namespace {
 
-// As GNU programs end on a usage mistake.
+// As GNU programs end on a usage mistake; also for a -C directory that is
+// missing (2 is DOS "file not found" too).
 constexpr int kExitUnknownOption = 2;
+
 
 }  // namespace
 
@@ -51,6 +55,14 @@ int RunProgram(int argc, char** argv) {
     return 0;
   }
   std::string error;
+  // Before anything is read, so that every relative path (the configuration,
+  // the change log, --log FILE, OMBPLAY.DAX) is one in DIR.
+  for (const std::string& dir : line.directories) {
+    if (!platform::HostChangeDirectory(dir, error)) {
+      std::fprintf(stderr, "rovadod: cannot work in directory '%s': %s\n", platform::EscapeMessage(dir).c_str(), error.c_str());
+      return kExitUnknownOption;
+    }
+  }
   // Lines also when the terminal asks for them; a pipe or a file only when
   // --plain says so.
   const bool lines = line.plain || platform::TerminalWantsLines();

@@ -1,5 +1,6 @@
 #include "editor/startup.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "editor/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/escape.h"
 #include "platform/pc.h"
 #include "toolkit/forms/toolkit_startup.h"
 #include "toolkit/forms/prompts.h"
@@ -28,6 +30,22 @@ namespace console = platform::console;
 
 constexpr const char* kLeftoverIndexFile = "OMBPLAY.DAX";
 constexpr std::uint16_t kNoticeDelayMs = 3000;
+// DOS "file not found": a script's `rovadod && ...` must not go on.
+constexpr int kExitDatabaseMissing = 2;
+
+// The line left on standard error: the host path looked for, or why there
+// is none (an unmapped drive, a missing directory).
+std::string MissingDatabaseReport() {
+  std::string where;
+  if (std::optional<std::string> host = platform::dos::HostPath(DatabasePath)) {
+    where = *host;
+  } else {
+    where = DatabasePath;
+    const std::string variable = platform::dos::UnmappedDriveVariable(DatabasePath);
+    where += variable.empty() ? " (its directory does not exist)" : " (set " + variable + " to map the drive)";
+  }
+  return "rovadod: the player database was not found: " + platform::EscapeMessage(where);
+}
 
 [[noreturn]] void ShowMissingDatabase() {
   display::WriteMarkupLine(" ");
@@ -54,7 +72,7 @@ constexpr std::uint16_t kNoticeDelayMs = 3000;
   // also when it is stopped during the pause.
   platform::KeepScreenAfterExit(true);
   console::Wait(kNoticeDelayMs);
-  platform::EndProgram(0);
+  platform::EndProgramReporting(kExitDatabaseMissing, MissingDatabaseReport());
 }
 
 // --read-only, --no-log and --log FILE may stand anywhere; of the other

@@ -13,7 +13,8 @@ std::string VersionInformation(const std::string& program);
 // "Try 'PROGRAM --help' for more information."
 std::string HelpHint(const std::string& program);
 
-// The short usage: the switches, the files, the settings, the keys.
+// The short usage, at most 22 lines: the switches, the most used keys,
+// and the manual page for the rest.
 std::string UsageText();
 
 }  // namespace editor

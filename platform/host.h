@@ -1,6 +1,6 @@
 // What the host system tells the machine about itself: the memory really
 // available, the running executable's path, and whether text for the
-// tools' output is wanted in UTF-8.
+// tools' output is wanted in UTF-8; and the start in another directory.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,10 @@ namespace platform {
 std::uint32_t HostAvailableMemory();
 // The full path of the running executable; empty when the host cannot say.
 std::string HostExecutablePath();
+// Makes the host directory the current one, as `make -C` does; false with
+// the reason in plain words ("No such file or directory") when it is
+// missing, no directory, or cannot be entered and listed.
+bool HostChangeDirectory(const std::string& path, std::string& reason);
 // Whether the tools' output (standard output and error) takes UTF-8.
 bool HostOutputIsUtf8();
 

@@ -1,6 +1,7 @@
 #include "platform/host.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,20 @@ std::string HostExecutablePath() {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool HostChangeDirectory(const std::string& path, std::string& reason) {
+  // A directory that can be entered but not listed would fail later, at the
+  // first name looked up without regard to case; it is refused here.
+  if (path.empty()) {
+    reason = std::strerror(ENOENT);
+    return false;
+  }
+  if (chdir(path.c_str()) != 0 || access(".", R_OK | X_OK) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 bool HostOutputIsUtf8() {

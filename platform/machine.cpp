@@ -300,6 +300,13 @@ void RunTimeError(int code, const std::string& place, const std::string& detail)
   throw ProgramEnded{code};
 }
 
+void EndProgramReporting(int code, const std::string& report) {
+  Machine& m = M();
+  m.report = report + "\n";
+  if (m.backend) m.backend->Ending();
+  throw ProgramEnded{code};
+}
+
 const std::string& LastRunTimeErrorReport() { return M().report; }
 
 void SetProgramArguments(int argc, const char* const* argv) {

@@ -160,6 +160,9 @@ struct InputExhausted : std::runtime_error {
 // written to standard error once the screen has been given back.
 [[noreturn]] void RunTimeError(int code, const std::string& place,
                                const std::string& detail);
+// Ends the program with exit code `code` and `report` (one line, no line
+// end) written to standard error once the screen has been given back.
+[[noreturn]] void EndProgramReporting(int code, const std::string& report);
 // The report of the last run-time error (empty when none); tests read it.
 const std::string& LastRunTimeErrorReport();
 

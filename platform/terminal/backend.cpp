@@ -95,7 +95,10 @@ class TerminalBackend final : public Backend {
     while (true) {
       HandleSignals();
       decoder_.Expire(NowMs(), events_);
-      bool delivered = Route() | mouse_.Deliver(NowMs());
+      // Both run every pass: routed keys and the mouse's auto-repeat.
+      bool routed = Route();
+      bool repeated = mouse_.Deliver(NowMs());
+      bool delivered = routed || repeated;
       if (delivered && forInput) return;
       std::uint64_t now = NowMs();
       if (now >= end) return;

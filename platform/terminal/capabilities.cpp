@@ -173,6 +173,10 @@ std::optional<TerminalCapabilities> ReadTerminfo(const std::string& term) {
   return caps;
 }
 
+bool InsideTmux(std::string_view tmux, std::string_view sty, std::string_view term) {
+  return !tmux.empty() && (sty.empty() || term.starts_with("tmux"));
+}
+
 TerminalCapabilities CapabilitiesFor(const std::string& term, bool insideTmux) {
   TerminalCapabilities caps = ReadTerminfo(term).value_or(TerminalCapabilities{});
   if (insideTmux || term.rfind("tmux", 0) == 0) {

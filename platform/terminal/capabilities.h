@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::terminal {
 
@@ -31,5 +32,10 @@ std::optional<TerminalCapabilities> ReadTerminfo(const std::string& term);
 // capabilities, those of xterm when it has none. Inside tmux (insideTmux:
 // the TMUX variable is set) tmux itself is the terminal, whatever the entry.
 TerminalCapabilities CapabilitiesFor(const std::string& term, bool insideTmux);
+
+// Whether the TMUX variable means tmux is the terminal: GNU screen started
+// inside tmux inherits TMUX and sets STY, so with both set only a TERM that
+// names tmux counts; otherwise the terminfo entry is followed.
+bool InsideTmux(std::string_view tmux, std::string_view sty, std::string_view term);
 
 }  // namespace platform::terminal

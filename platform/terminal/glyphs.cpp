@@ -18,7 +18,9 @@ constexpr std::string_view kHighRows =
     "αßΓπΣσµτΦΘΩδ∞φε∩"
     "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
 
-// ASCII stand-ins for 0x00-0x1F and 0x7F-0xFF, one character each.
+// ASCII stand-ins for 0x00-0x1F and 0x7F-0xFF, one character each. The
+// half blocks that end a button (the spin arrows' \xDE \xDD) stand as [ and ]:
+// as # they ran into the arrows beside them.
 constexpr std::string_view kAsciiControl = " oo****.#o#oodd*><|!PS_|^v><L-^v";
 constexpr std::string_view kAsciiHigh =
     "CueaaaaceeeiiiAA"
@@ -26,7 +28,7 @@ constexpr std::string_view kAsciiHigh =
     "aiounNao?--24!<>"
     "###|++++++|+++++"
     "++++-++++++++-++"
-    "+++++++++++#####"
+    "+++++++++++##][#"
     "aBGpSsutPTOd8pen"
     "=+><||/=o..vn2# ";
 

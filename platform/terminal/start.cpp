@@ -47,7 +47,10 @@ bool NamesUtf8(std::string_view locale) {
   return folded == "utf8";
 }
 
-terminal::TerminalCapabilities Capabilities() { return terminal::CapabilitiesFor(Env("TERM"), !Env("TMUX").empty()); }
+terminal::TerminalCapabilities Capabilities() {
+  std::string term = Env("TERM");
+  return terminal::CapabilitiesFor(term, terminal::InsideTmux(Env("TMUX"), Env("STY"), term));
+}
 
 std::uint8_t StartupModeFor(const terminal::TerminalCapabilities& caps) {
   std::string term = Env("TERM");

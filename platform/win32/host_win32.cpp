@@ -26,6 +26,15 @@ std::string HostExecutablePath() {
   }
 }
 
+bool HostChangeDirectory(const std::string& path, std::string& reason) {
+  if (!path.empty() && SetCurrentDirectoryW(win32::WideFromCp437(path).c_str())) return true;
+  DWORD error = path.empty() ? ERROR_PATH_NOT_FOUND : GetLastError();
+  reason = error == ERROR_ACCESS_DENIED ? "Permission denied"
+           : error == ERROR_DIRECTORY   ? "Not a directory"
+                                        : "No such file or directory";
+  return false;
+}
+
 // The console is asked to take UTF-8; a file or pipe gets it anyway, as
 // every modern Windows tool reads it.
 bool HostOutputIsUtf8() {

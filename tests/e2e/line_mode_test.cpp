@@ -162,7 +162,9 @@ TEST(LineMode, TheMissingDatabaseNoticeIsLeftAsLines) {
   e2e::TempDir dir;
   dir.Write("ROVADOD.CFG", (dir.Path() / "nowhere").string() + "/\r\n");
   const Piped run = RunPiped(dir.Path(), {"--plain"}, "");
-  EXPECT_EQ(run.code, 0);
+  // A missing database is a failure, told on standard error as well.
+  EXPECT_EQ(run.code, 2);
+  EXPECT_NE(run.err.find("rovadod: the player database was not found: "), std::string::npos) << run.err;
   ExpectPlainLines(run.out);
   ExpectInOrder(run.out, {"  ERROR:  ROVADOD could not locate the Ombervale's\n", "OMBPLAY.DAT\n",
                           "  Terminating ROVADOD after 3 seconds delay.\n"});

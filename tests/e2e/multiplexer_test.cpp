@@ -94,6 +94,20 @@ const Multiplexer kMultiplexers[] = {
      [](const std::filesystem::path& dir) {
        return std::map<std::string, std::string>{{"SCREENDIR", (dir / "screens").string()}, {"HOME", dir.string()}};
      }},
+    // Screen started in a tmux pane inherits TMUX: its own entry (no bce)
+    // must still be followed, or the dialogs get black bands.
+    {"GNU screen started inside tmux", "screen",
+     [](const std::string& path, const std::filesystem::path& dir) {
+       return std::vector<std::string>{path, "-c", (dir / "screenrc").string(), "-S", "rovadod-e2e", "-T", "screen"};
+     },
+     [](const std::string& path, const std::filesystem::path& dir) {
+       return "SCREENDIR=" + (dir / "screens").string() + " " + path + " -S rovadod-e2e -X quit";
+     },
+     [](const std::filesystem::path& dir) {
+       return std::map<std::string, std::string>{{"SCREENDIR", (dir / "screens").string()},
+                                                 {"HOME", dir.string()},
+                                                 {"TMUX", (dir / "no-such-tmux.sock").string() + ",1,0"}};
+     }},
     {"tmux", "tmux",
      [](const std::string& path, const std::filesystem::path& dir) {
        return std::vector<std::string>{path, "-S", (dir / "tmux.sock").string(), "-f", (dir / "tmux.conf").string(),

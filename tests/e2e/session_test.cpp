@@ -2,6 +2,7 @@
 // the terminal given back however the program ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -45,7 +46,7 @@ void Quit(Program& program) {
   program.Key(VTERM_KEY_ENTER);
 }
 
-TEST(EndToEnd, MissingDatabaseNoticeStaysReadableInTheShellAndEndsWithZero) {
+TEST(EndToEnd, MissingDatabaseNoticeStaysReadableInTheShellAndEndsWithTwo) {
   TempDir dir;
   dir.Write("ROVADOD.CFG", (dir.Path() / "nowhere").string() + "/\r\n");
   RunOptions options;
@@ -55,13 +56,18 @@ TEST(EndToEnd, MissingDatabaseNoticeStaysReadableInTheShellAndEndsWithZero) {
   EXPECT_TRUE(program.Screen().AltScreen());
   auto code = program.WaitForExit(15s);
   ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0) << program.Stderr();
+  EXPECT_EQ(*code, 2) << program.Stderr();
   ExpectTerminalGivenBack(program);
   // Written to the normal screen after the terminal was given back.
   EXPECT_TRUE(program.ScreenHas("could not locate")) << program.ScreenText();
   EXPECT_TRUE(program.ScreenHas("OMBPLAY.DAT")) << program.ScreenText();
   EXPECT_GT(program.Output().rfind("could not locate"), program.Output().rfind("\x1b[?1049l"));
-  EXPECT_EQ(program.Stderr(), "");
+  // One line naming the path looked for, once the terminal is back.
+  EXPECT_EQ(program.Stderr().rfind("rovadod: the player database was not found: /", 0), 0u) << program.Stderr();
+  EXPECT_NE(program.Stderr().find("/NOWHERE/OMBPLAY.DAT (its directory does not exist)\n"), std::string::npos)
+      << program.Stderr();
+  EXPECT_EQ(std::count(program.Stderr().begin(), program.Stderr().end(), '\n'), 1);
+  EXPECT_GE(program.OutputBeforeStderr(), program.Output().rfind("\x1b[?1049l"));
 }
 
 TEST(EndToEnd, DatabaseFoundShowsRecordZeroAndQEndsWithEveryModePutBack) {

@@ -101,7 +101,7 @@ std::string DataDirectory(const e2e::TempDir& dir) { return (dir.Path() / "data"
 
 const WhileSmall kWhileSmall[] = {
     {"the missing-database notice's pause",
-     [](const e2e::TempDir& dir) { return (dir.Path() / "nowhere").string() + "/\r\n"; }, [](Program&) {}, 0, true},
+     [](const e2e::TempDir& dir) { return (dir.Path() / "nowhere").string() + "/\r\n"; }, [](Program&) {}, 2, true},
     {"SIGTERM", DataDirectory, [](Program& p) { p.Signal(SIGTERM); }, 128 + SIGTERM, true},
     {"the connection gone", DataDirectory, [](Program& p) { p.Hangup(); }, 128 + SIGHUP, false},
 };

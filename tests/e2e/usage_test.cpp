@@ -14,7 +14,7 @@ TEST(Usage, AnswersWithoutTouchingTheTerminal) {
     const char* argument;
     const char* starts;
   };
-  for (const Case c : {Case{"--help", "Usage: rovadod [--plain] [--read-only] [--no-log | --log FILE] [/DEBUG]"}, Case{"--version", "rovadod 1.10"}}) {
+  for (const Case c : {Case{"--help", "Usage: rovadod [-C DIR] [--plain] [--read-only] [--no-log|--log FILE] [/DEBUG]"}, Case{"--version", "rovadod 1.10"}}) {
     SCOPED_TRACE(c.argument);
     e2e::TempDir dir;
     e2e::RunOptions options;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/database.h"
+#include "editor/help_box.h"
 #include "editor/screen.h"
 #include "editor/state.h"
 #include "platform/dos.h"
@@ -121,9 +122,9 @@ TEST_F(CommandLoop, KeysOutsideTheSetAreIgnoredSilently) {
   editor::DrawEditorScreen();
   const std::string screen = headless::ScreenText();
   const std::string file = FileBytes();
-  headless::Type("az0 !@#$%^&()-=+{}\\;'\",./<>?`~\r\t");
+  headless::Type("az0 !@#$%^&()-=+{}\\;'\",./<>`~\r\t");
   headless::Key(Key::Esc);
-  headless::Key(Key::F1);
+  headless::Key(Key::F5);  // its scan code is the character ?
   headless::Key(Key::Up);
   headless::Key(Key::PgUp);
   headless::Type("Q");
@@ -132,6 +133,87 @@ TEST_F(CommandLoop, KeysOutsideTheSetAreIgnoredSilently) {
   EXPECT_EQ(editor::CurrentRecordIndex, 1);
   EXPECT_EQ(headless::Beeps(), 0);
   EXPECT_EQ(FileBytes(), file);
+}
+
+// F1 and ? open the help; whatever closes it does nothing else: a q does
+// not quit, a 6 opens no prompt, a click reaches nothing under the box.
+TEST_F(CommandLoop, HelpOpensOnF1AndQuestionMarkAndAnyKeyClosesItAlone) {
+  const struct {
+    const char* name;
+    void (*open)();
+    void (*close)();
+  } kCases[] = {
+      {"? then q", [] { headless::Type("?"); }, [] { headless::Type("q"); }},
+      {"F1 then 6", [] { headless::Key(Key::F1); }, [] { headless::Type("6"); }},
+      {"F1 then Esc", [] { headless::Key(Key::F1); }, [] { headless::Key(Key::Esc); }},
+      {"? then Enter", [] { headless::Type("?"); }, [] { headless::Key(Key::Enter); }},
+      {"? then F1", [] { headless::Type("?"); }, [] { headless::Key(Key::F1); }},
+      {"? then PgDn", [] { headless::Type("?"); }, [] { headless::Key(Key::PgDn); }},
+      {"F1 then a click", [] { headless::Key(Key::F1); }, [] { headless::Click(40, 7); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    StartWith(sample::SamplePlayers(3), 0);
+    editor::DrawEditorScreen();
+    const std::string file = FileBytes();
+    std::string shown;
+    headless::OnPresent([&] {
+      if (shown.empty() && headless::ScreenText().find(" Help ") != std::string::npos) shown = headless::ScreenText();
+    });
+    c.open();
+    headless::Pause(10);  // the box waits, so the screen is shown
+    c.close();
+    // Still in the loop after the box: one record on, then out.
+    headless::Type("]Q");
+    editor::RunCommandLoop();
+    headless::OnPresent(nullptr);
+    EXPECT_EQ(editor::CurrentRecordIndex, 1);
+    EXPECT_EQ(FileBytes(), file);
+    EXPECT_NE(headless::RowText(2).find("2 of 3"), std::string::npos) << headless::ScreenText();
+    ASSERT_FALSE(shown.empty()) << "the help box was never shown";
+    for (const char* part : {"1-9", "change that field", "X       find a player by name", "] [", "*       reset",
+                             "Q PgDn", "F1 ?", "In a dialog", "a click", "Database:   OMBPLAY.DAT",
+                             "every change is written at once", "Change log: ", "ROVADOD.LOG", "ROVADOD v1.10"})
+      EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
+  }
+}
+
+// The state lines follow the switches; every line fits the 80 x 25 screen.
+TEST_F(CommandLoop, TheHelpBoxTellsTheStateAndFitsTheScreen) {
+  const struct {
+    bool readOnly, logOn;
+    std::string logFile;
+    const char *mode, *log;
+  } kCases[] = {
+      {false, true, "", "every change is written at once", "ROVADOD.LOG"},
+      {true, true, "", "read-only: nothing can change", "ROVADOD.LOG"},
+      {false, false, "", "every change is written at once", "Change log: off (--no-log)"},
+      {false, true, "edits.log", "every change is written at once", "edits.log"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.log);
+    StartWith(sample::SamplePlayers(2), 0);
+    editor::ReadOnlyMode = c.readOnly;
+    editor::ChangeLogEnabled = c.logOn;
+    editor::ChangeLogFile = c.logFile;
+    editor::DrawEditorScreen();
+    std::string shown;
+    headless::OnPresent([&] {
+      if (shown.empty() && headless::ScreenText().find(" Help ") != std::string::npos) shown = headless::ScreenText();
+    });
+    headless::Type("?");
+    headless::Pause(10);
+    headless::Type(" Q");
+    editor::RunCommandLoop();
+    headless::OnPresent(nullptr);
+    EXPECT_NE(shown.find(c.mode), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.log), std::string::npos) << shown;
+    // The first and the last line of the box are both on the screen, with
+    // room to spare for two more keys.
+    EXPECT_NE(shown.find("Keys"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("any key closes this box"), std::string::npos) << shown;
+    EXPECT_LE(editor::HelpBoxText().Lines().size(), 19u) << "the box is cut on an 80 x 25 screen";
+  }
 }
 
 TEST_F(CommandLoop, QInEitherCaseAndPgDnLeaveAndLeaveTheRestQueued) {

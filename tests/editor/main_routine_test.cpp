@@ -21,7 +21,9 @@ class MainRoutine : public ::testing::Test {
 TEST_F(MainRoutine, TheMissingDatabaseNoticeShowsInItsColours) {
   dir_.WriteFile("ROVADOD.CFG", "\r\n");
   auto result = testsupport::RunProgram();
-  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.code, 2);
+  // The host path looked for, for standard error after the terminal is back.
+  EXPECT_EQ(result.report, "rovadod: the player database was not found: " + dir_.HostPath("OMBPLAY.DAT") + "\n");
   EXPECT_EQ(headless::RowText(2, 1, 19), "  ERROR:  ROVADOD c");
   EXPECT_EQ(headless::AttrAt(3, 2), 0x0C);
   EXPECT_EQ(headless::AttrAt(11, 2), 0x0A);
@@ -36,8 +38,10 @@ TEST_F(MainRoutine, TheMissingDatabasePathIsShownAsItIsWithoutMarkup) {
   // A tilde command and a backtick code inside the path.
   dir_.WriteFile("ROVADOD.CFG", "~cas`2ino~/\r\n");
   auto result = testsupport::RunProgram();
-  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.code, 2);
   EXPECT_EQ(editor::DatabasePath, "~CAS`2INO~/OMBPLAY.DAT");
+  EXPECT_EQ(result.report, "rovadod: the player database was not found: ~CAS`2INO~/OMBPLAY.DAT (its directory does "
+                           "not exist)\n");
   EXPECT_EQ(headless::RowText(7, 1, 27), "    ~CAS`2INO~/OMBPLAY.DAT ");
   for (int col = 5; col <= 26; ++col) EXPECT_EQ(headless::AttrAt(col, 7), 0x0E) << "column " << col;
   EXPECT_EQ(headless::RowText(9, 1, 14), "  Terminating ");

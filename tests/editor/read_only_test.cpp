@@ -108,7 +108,7 @@ TEST(CommandLine, TheSwitchesStandAnywhereAndDebugIsTheFirstOtherArgument) {
     testsupport::TempDir dir;
     dir.WriteFile("ROVADOD.CFG", "\r\n");  // no database: the notice, and the end
     auto result = testsupport::RunProgram(c.arguments);
-    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.code, 2);
     EXPECT_EQ(editor::ReadOnlyMode, c.readOnly);
     EXPECT_EQ(editor::ChangeLogEnabled, c.log);
     EXPECT_EQ(editor::DebugMode, c.debug);

@@ -97,7 +97,7 @@ TEST_F(FirstRun, AWrongDirectoryLeadsToTheMissingDatabaseNotice) {
   headless::Type("c:\\games\\casino");
   headless::Key(Key::Enter);
   auto result = testsupport::RunProgram();
-  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.code, 2);
   EXPECT_EQ(dir_.ReadFile("ROVADOD.CFG"), "C:\\GAMES\\CASINO\\\r\n");
   EXPECT_EQ(editor::DatabasePath, "C:\\GAMES\\CASINO\\OMBPLAY.DAT");
   EXPECT_EQ(headless::RowText(7, 1, 31), "    C:\\GAMES\\CASINO\\OMBPLAY.DAT");

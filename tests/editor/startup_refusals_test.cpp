@@ -40,7 +40,7 @@ TEST_F(StartUpRefusals, AConfigurationLineWithANulNamesNoDatabaseNotTheFileBefor
     headless::Type("q");
     headless::Key(platform::Key::Enter);
     auto result = RunProgram();
-    EXPECT_EQ(result.code, 0) << result.report;
+    EXPECT_EQ(result.code, 2) << result.report;
     EXPECT_FALSE(result.waitingForInput);
     EXPECT_NE(result.screen.find("could not locate"), std::string::npos) << result.screen;
     EXPECT_EQ(dir_.ReadFile("VICTIM.TXT"), database_);

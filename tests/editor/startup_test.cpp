@@ -34,13 +34,17 @@ class StartUp : public ::testing::Test {
   std::string database_;
 };
 
-TEST_F(StartUp, AMissingDatabaseShowsTheNoticeForThreeSecondsAndEndsWithZero) {
+// Exit code 2 (file not found) and a line for standard error: a script's
+// `rovadod && ...` does not go on as if the run had worked.
+TEST_F(StartUp, AMissingDatabaseShowsTheNoticeForThreeSecondsAndEndsWithTwo) {
   dir_.WriteFile("ROVADOD.CFG", "c:\\bbs\\casino\r\n");
   // Something on the screen before the start: the notice starts on a cleared one.
   platform::VideoMemory()[30 * 80] = 0x1F41;
   auto result = RunProgram();
-  EXPECT_EQ(result.code, 0);
-  EXPECT_EQ(result.report, "");
+  EXPECT_EQ(result.code, 2);
+  EXPECT_EQ(result.report,
+            "rovadod: the player database was not found: C:\\BBS\\CASINOOMBPLAY.DAT (set ROVADOD_DRIVE_C to map "
+            "the drive)\n");
   const char* const lines[] = {
       "",
       "  ERROR:  ROVADOD could not locate the Ombervale's",
@@ -82,7 +86,7 @@ TEST_F(StartUp, OnlyAnUnmappedDriveAddsALineToTheNotice) {
     ScopedEnv drive("ROVADOD_DRIVE_C", c.mapped ? std::optional<std::string>(dir_.Path()) : std::nullopt);
     ScopedEnv otherDrive("ROVADOD_DRIVE_D", std::nullopt);
     auto result = RunProgram();
-    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.code, 2);
     EXPECT_EQ(Trimmed(headless::RowText(9)), "  Terminating ROVADOD after 3 seconds delay.");
     EXPECT_EQ(Trimmed(headless::RowText(10)), c.tenth);
   }
@@ -160,7 +164,7 @@ TEST_F(StartUp, TheDebugSwitchCountsOnlyAsTheWholeFirstArgumentInAnyCase) {
     headless::Start();
     editor::DebugMode = !c.debug;
     auto result = RunProgram(c.arguments);  // no database: the notice, then the end
-    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.code, 2);
     EXPECT_EQ(editor::DebugMode, c.debug);
   }
 }
@@ -260,7 +264,7 @@ TEST_F(StartUp, TheConfigurationsFirstLineNamesTheDatabaseDirectory) {
     auto result = RunProgram();
     EXPECT_EQ(result.waitingForInput, c.found);
     if (!c.found) {
-      EXPECT_EQ(result.code, 0) << result.report;
+      EXPECT_EQ(result.code, 2) << result.report;
     }
     EXPECT_EQ(editor::DatabaseDir, c.databaseDir);
     EXPECT_EQ(editor::DatabasePath, c.databaseDir + "OMBPLAY.DAT");
@@ -274,7 +278,7 @@ TEST_F(StartUp, TheConfigurationsFirstLineNamesTheDatabaseDirectory) {
 TEST_F(StartUp, ALeftoverIndexFileIsDeletedUnlessItIsReadOnly) {
   dir_.WriteFile("ROVADOD.CFG", "\r\n");
   dir_.WriteFile("ombplay.dax", "old index");
-  EXPECT_EQ(RunProgram().code, 0);  // deleted though the database is then not found
+  EXPECT_EQ(RunProgram().code, 2);  // deleted though the database is then not found
   EXPECT_FALSE(dir_.Exists("ombplay.dax"));
 
   headless::Start();

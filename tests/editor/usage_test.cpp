@@ -4,6 +4,7 @@
 // run without a terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,16 +35,21 @@ Outcome RunWith(std::vector<std::string> arguments) {
   return {code, out, err};
 }
 
-TEST(Usage, HelpNamesTheSwitchesFilesSettingsAndKeys) {
+// One screen of a newcomer's terminal: the usage, the switches, the most
+// used keys; the last line names the manual page, which has the rest.
+TEST(Usage, HelpFitsOneScreenAndNamesTheManualPage) {
   Outcome run = RunWith({"--help"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out.rfind("Usage: rovadod [--plain] [--read-only] [--no-log | --log FILE] [/DEBUG]\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: rovadod [-C DIR] [--plain] [--read-only] [--no-log|--log FILE] [/DEBUG]\n", 0), 0u)
+      << run.out;
   for (const char* needle :
-       {"ROVADOD.CFG", "OMBPLAY.DAT", "OMBPLAY.DAX", "ROVADOD.LOG", "--read-only", "--no-log", "--log FILE", "-h, --help",
-        "-V, --version", "--plain", "--screen-reader", "censor.dat", "/etc/rovadod/censor.dat", "ROVADOD_DRIVE_X", "ROVADOD_NOMOUSE", "NO_COLOR",
-        "ESCDELAY", "TERM", "1-9", "  X ", "  ]", "  [", "  *", "  Q", "Ctrl-C", "v1.10"})
+       {"ROVADOD.CFG", "OMBPLAY.DAT", "ROVADOD.LOG", "-C, --directory=DIR", "--read-only", "--no-log", "--log FILE",
+        "-h, --help", "-V, --version", "/DEBUG", "1-9", "X search", "] next", "[ previous", "* reset", "Q quit",
+        "F1 or ?", "--plain", "--screen-reader", "U undo", "H history", "v1.10", "Exit status"})
     EXPECT_NE(run.out.find(needle), std::string::npos) << needle;
+  EXPECT_LE(std::count(run.out.begin(), run.out.end(), '\n'), 22) << run.out;
+  EXPECT_TRUE(run.out.ends_with("man rovadod\n")) << run.out;
   // Plain ASCII lines that fit an 80-column terminal.
   std::size_t start = 0;
   while (start < run.out.size()) {
@@ -160,6 +166,37 @@ TEST(Usage, LogTakesItsFileOnceAndNeverWithNoLog) {
   EXPECT_EQ(run.code, 2);
   EXPECT_EQ(run.err, "rovadod: options '--log' and '--no-log' cannot be used together\n"
                      "Try 'rovadod --help' for more information.\n");
+}
+
+TEST(Usage, DirectoriesAreTakenInTheirOrderAsMakeTakesThem) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> directories;
+    std::optional<std::string> first;
+    bool readOnly;
+    std::string error;
+  } cases[] = {
+      {{"-C", "/srv/bbs"}, {"/srv/bbs"}, std::nullopt, false, ""},
+      {{"-C/srv/bbs", "/DEBUG"}, {"/srv/bbs"}, "/DEBUG", false, ""},
+      {{"--directory=a", "-C", "b"}, {"a", "b"}, std::nullopt, false, ""},
+      {{"--dir", "-x"}, {"-x"}, std::nullopt, false, ""},
+      // A value ends a cluster: -hC is help; -C takes "h" in -Ch.
+      {{"-Ch"}, {"h"}, std::nullopt, false, ""},
+      {{"-C"}, {}, std::nullopt, false, "option '-C' requires an argument"},
+      {{"-C", ""}, {}, std::nullopt, false, "option '--directory' needs a directory name"},
+      {{"--directory"}, {}, std::nullopt, false, "option '--directory' requires an argument"},
+      {{"-c", "x"}, {}, std::nullopt, false, "unknown option '-c'"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.arguments) shown += "[" + a + "]";
+    SCOPED_TRACE(shown);
+    const editor::CommandLine line = editor::ReadArguments(c.arguments);
+    EXPECT_EQ(line.directories, c.directories);
+    EXPECT_EQ(line.first, c.first);
+    EXPECT_EQ(line.readOnly, c.readOnly);
+    EXPECT_EQ(line.error, c.error);
+  }
 }
 
 TEST(Usage, AnUnknownOptionEndsWithTwoAndAHint) {

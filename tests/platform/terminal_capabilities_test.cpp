@@ -16,6 +16,7 @@ namespace {
 
 using namespace presenter_test;
 using platform::terminal::CapabilitiesFor;
+using platform::terminal::InsideTmux;
 using platform::terminal::ReadTerminfo;
 using platform::terminal::TerminalCapabilities;
 
@@ -92,6 +93,32 @@ TEST(TerminalCapabilities, UnknownTerminalsAreTakenAsXtermAndTmuxAsItBehaves) {
   EXPECT_EQ(tmux.colours, 16);
   if (EntryInstalled("tmux-256color")) {
     EXPECT_EQ(CapabilitiesFor("tmux-256color", false), tmux);
+  }
+}
+
+// GNU screen started inside tmux keeps tmux's TMUX and adds its own STY:
+// then screen is the terminal, unless TERM still names tmux.
+TEST(TerminalCapabilities, TmuxIsTrustedOnlyWhenNoScreenRunsInsideIt) {
+  const struct {
+    const char *tmux, *sty, *term;
+    bool inside;
+  } kCases[] = {
+      {"/tmp/tmux-1000/default,1,0", "", "screen", true},
+      {"/tmp/tmux-1000/default,1,0", "", "tmux-256color", true},
+      {"/tmp/tmux-1000/default,1,0", "4242.pts-3.host", "screen", false},
+      {"/tmp/tmux-1000/default,1,0", "4242.pts-3.host", "screen.xterm-256color", false},
+      {"/tmp/tmux-1000/default,1,0", "4242.pts-3.host", "tmux-256color", true},
+      {"", "4242.pts-3.host", "screen", false},
+      {"", "", "xterm-256color", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.tmux) + " | " + c.sty + " | " + c.term);
+    EXPECT_EQ(InsideTmux(c.tmux, c.sty, c.term), c.inside);
+  }
+  // Screen nested in tmux: its entry rules, so blanks are written, not erased.
+  if (EntryInstalled("screen")) {
+    TerminalCapabilities nested = CapabilitiesFor("screen", InsideTmux("/tmp/tmux-1000/default,1,0", "1.x", "screen"));
+    EXPECT_FALSE(nested.backgroundErase);
   }
 }
 

@@ -203,8 +203,10 @@ TEST(TerminalPresenter, WithoutUtf8FramesAndShadesAreAsciiStandIns) {
   PresenterOptions ascii;
   ascii.utf8 = false;
   Rig rig(ascii);
-  const std::uint8_t bytes[] = {0xDA, 0xC4, 0xBF, 0xB3, 0xC9, 0xCD, 0xBA, 0xB0, 0xB2, 0xDB, 0x1B, 0x82};
-  const char* want = "+-+|+=|###<e";
+  // The spin field's arrows between their half-block ends read as a button.
+  const std::uint8_t bytes[] = {0xDA, 0xC4, 0xBF, 0xB3, 0xC9, 0xCD, 0xBA, 0xB0, 0xB2, 0xDB, 0x1B, 0x82,
+                                0xDE, 0x1F, 0x1E, 0xDD};
+  const char* want = "+-+|+=|###<e[v^]";
   for (std::size_t i = 0; i < sizeof bytes; ++i) rig.page[i] = MakeCell(bytes[i], 0x07);
   std::string out = rig.Present();
   for (unsigned char c : out) ASSERT_LT(c, 0x80);

@@ -15,6 +15,7 @@ TEST(TerminalStart, MonochromeWhenNoColorIsSetOrTheTerminalHasNoColours) {
   const struct {
     std::optional<std::string> term, noColor;
     std::uint8_t mode;
+    std::optional<std::string> tmux = std::nullopt, sty = std::nullopt;
   } cases[] = {
       {"xterm-256color", std::nullopt, platform::kColourTextMode},
       {"xterm-256color", "", platform::kColourTextMode},
@@ -26,12 +27,23 @@ TEST(TerminalStart, MonochromeWhenNoColorIsSetOrTheTerminalHasNoColours) {
       // An entry without colours; a name without an entry is taken to have them.
       {"vt100", std::nullopt, platform::kMonoTextMode},
       {"no-such-terminal-anywhere", std::nullopt, platform::kColourTextMode},
+      // Inside tmux, tmux is the terminal; screen nested in tmux is not.
+      {"vt100", std::nullopt, platform::kColourTextMode, "/tmp/tmux-1/default,1,0"},
+      {"vt100", std::nullopt, platform::kMonoTextMode, "/tmp/tmux-1/default,1,0", "7.pts-1.host"},
+      {"vt100", "1", platform::kMonoTextMode, "/tmp/tmux-1/default,1,0"},
   };
+  // The entries are looked for where the system keeps them, not where the
+  // caller's TERMINFO points.
+  EnvVar terminfo("TERMINFO", std::nullopt);
+  EnvVar terminfoDirs("TERMINFO_DIRS", std::nullopt);
   for (const auto& c : cases) {
     EnvVar term("TERM", c.term);
     EnvVar noColor("NO_COLOR", c.noColor);
+    EnvVar tmux("TMUX", c.tmux);
+    EnvVar sty("STY", c.sty);
     EXPECT_EQ(platform::TerminalStartupMode(), c.mode)
-        << "TERM=" << c.term.value_or("(unset)") << " NO_COLOR=" << c.noColor.value_or("(unset)");
+        << "TERM=" << c.term.value_or("(unset)") << " NO_COLOR=" << c.noColor.value_or("(unset)")
+        << " TMUX=" << c.tmux.value_or("(unset)") << " STY=" << c.sty.value_or("(unset)");
   }
 }
 

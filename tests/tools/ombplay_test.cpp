@@ -352,6 +352,15 @@ TEST_F(Ombplay, UsageMistakesEndWithOne) {
       {"sample", "-1", "NEW.DAT"},
       {"sample", "65536", "NEW.DAT"},
       {"sample", "3", "NEW.DAT", "extra"},
+      // The maintenance commands word their mistakes as the others do.
+      {"set"},
+      {"set", "NEW.DAT", "1"},
+      {"set", "--log"},
+      {"reset"},
+      {"reset", "--no-log", "NEW.DAT"},
+      {"import", "NEW.DAT"},
+      {"backup"},
+      {"set", "--bogus", "NEW.DAT", "1", "gems=3"},
   };
   for (const auto& arguments : mistakes) {
     EXPECT_EQ(Run(arguments), ombplay::kExitUsage) << (arguments.empty() ? "(none)" : arguments[0]);
@@ -380,6 +389,44 @@ TEST_F(Ombplay, UsageMistakesEndWithOne) {
     EXPECT_EQ(Run({version}), ombplay::kExitOk) << version;
     EXPECT_EQ(Out().rfind("ombplay 1.10\nCopyright (C) 2026 The ROVADOD developers\n", 0), 0u) << Out();
   }
+}
+
+// Each command answers --help (or -h) with its own usage, wherever the
+// switch stands among its options, and does nothing else.
+TEST_F(Ombplay, EveryCommandTakesHelp) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* usage;
+    const char* words;
+  } kCases[] = {
+      {{"dump", "--help"}, "Usage: ombplay dump [--table | --csv | --json] [FILE]\n", "The file is only read."},
+      {{"dump", "--csv", "-h", "NEW.DAT"}, "Usage: ombplay dump ", "as a table, CSV or JSON"},
+      {{"sample", "--help"}, "Usage: ombplay sample N FILE\n", "must not exist"},
+      {{"sample", "3", "NEW.DAT", "--help"}, "Usage: ombplay sample N FILE\n", "must not exist"},
+      {{"set", "--help"}, "Usage: ombplay set [--no-log | --log LOG] FILE RECORD FIELD=VALUE ...\n", "kesh_name"},
+      {{"set", "NEW.DAT", "1", "gems=3", "-h"}, "Usage: ombplay set ", "ROVADOD.LOG"},
+      {{"reset", "--no-log", "--help"}, "Usage: ombplay reset [--no-log | --log LOG] FILE RECORD|all\n",
+       "stats reset"},
+      {{"import", "--help"}, "Usage: ombplay import [--dry-run] [--no-log | --log LOG] FILE CSV\n", "--dry-run"},
+      {{"backup", "--help"}, "Usage: ombplay backup FILE DEST\n", "under the lock"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    EXPECT_EQ(Run(c.arguments), ombplay::kExitOk) << Err();
+    EXPECT_EQ(Err(), "");
+    EXPECT_EQ(Out().rfind(c.usage, 0), 0u) << Out();
+    EXPECT_NE(Out().find(c.words), std::string::npos) << Out();
+    EXPECT_TRUE(Out().ends_with("  -h, --help  print this help and exit\n")) << Out();
+    // One command's help only.
+    EXPECT_EQ(Out().find("ombplay -h | --help"), std::string::npos) << Out();
+  }
+  EXPECT_FALSE(dir_.Exists("NEW.DAT"));
+  // After "--" it is a name; as --log's value, a log file's name.
+  EXPECT_EQ(Run({"dump", "--", "--help"}), ombplay::kExitFile);
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Run({"reset", "--log", "--help"}), ombplay::kExitUsage);
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Err(), "ombplay: reset needs a file and a record number or all\nTry 'ombplay --help' for more information.\n");
 }
 
 TEST(OmbplayText, MessagesNeverCarryTerminalControls) {

@@ -264,21 +264,15 @@ std::uint8_t ButtonDialog(const std::string& title, const std::string& text,
                       defaultButton, escResult);
 }
 
-std::uint8_t ButtonDialog(const std::string& title, const DialogText& text,
-                          const std::string& label1, const std::string& label2,
-                          const std::string& label3, std::uint16_t key1, std::uint16_t key2,
-                          std::uint16_t key3, std::uint8_t defaultButton,
-                          std::uint8_t escResult) {
+namespace {
+
+// The dialog itself. With anyKey every key or click ends it as button 1
+// does, the click's release waited for so that nothing under the box gets it.
+std::uint8_t RunDialog(const std::string& title, const std::vector<DialogText::Line>& lines,
+                       std::vector<Button> buttons, std::uint8_t defaultButton, std::uint8_t escResult,
+                       bool anyKey) {
   ReserveSuspended reserve;
   std::string shownTitle = title.substr(0, kMaxString);
-  std::vector<DialogText::Line> lines = text.Cut(kMaxString).Lines();
-
-  std::vector<Button> buttons;
-  buttons.push_back({label1.empty() ? kPlainOKLabel : label1.substr(0, kLabelCapacity), key1});
-  if (!label2.empty()) {
-    buttons.push_back({label2.substr(0, kLabelCapacity), key2});
-    if (!label3.empty()) buttons.push_back({label3.substr(0, kLabelCapacity), key3});
-  }
 
   int columns = ScreenCols;
   int rows = ScreenRows;
@@ -353,6 +347,11 @@ std::uint8_t ButtonDialog(const std::string& title, const DialogText& text,
   int chosen = 0;
   while (chosen == 0) {
     GetKeyTimed(0);
+    if (anyKey && LastKey != 0) {
+      if (LastKey >= kMouseLeft && LastKey < kWindowMoved) WaitMouseRelease();
+      chosen = 1;
+      break;
+    }
     if (IsWindowEvent(LastKey, LastKeyX, LastKeyY))
       HandleWindowEvent(LastKey, LastKeyX, LastKeyY);
     chosen = dialog.HandleEvent(escResult);
@@ -361,6 +360,32 @@ std::uint8_t ButtonDialog(const std::string& title, const DialogText& text,
   // The pointer goes back to how the caller had it.
   if (!pointerWasShown) ShowMouse(false);
   return static_cast<std::uint8_t>(chosen);
+}
+
+std::vector<Button> Buttons(const std::string& label1, const std::string& label2, const std::string& label3,
+                            std::uint16_t key1, std::uint16_t key2, std::uint16_t key3) {
+  std::vector<Button> buttons;
+  buttons.push_back({label1.empty() ? kPlainOKLabel : label1.substr(0, kLabelCapacity), key1});
+  if (!label2.empty()) {
+    buttons.push_back({label2.substr(0, kLabelCapacity), key2});
+    if (!label3.empty()) buttons.push_back({label3.substr(0, kLabelCapacity), key3});
+  }
+  return buttons;
+}
+
+}  // namespace
+
+std::uint8_t ButtonDialog(const std::string& title, const DialogText& text,
+                          const std::string& label1, const std::string& label2,
+                          const std::string& label3, std::uint16_t key1, std::uint16_t key2,
+                          std::uint16_t key3, std::uint8_t defaultButton,
+                          std::uint8_t escResult) {
+  return RunDialog(title, text.Cut(kMaxString).Lines(), Buttons(label1, label2, label3, key1, key2, key3),
+                   defaultButton, escResult, false);
+}
+
+void AnyKeyBox(const std::string& title, const DialogText& text) {
+  RunDialog(title, text.Lines(), Buttons(OKButtonText, "", "", OKButtonKey, 0, 0), 1, 1, true);
 }
 
 void MessageBox(const std::string& title, const std::string& text) {

@@ -46,6 +46,10 @@ std::uint8_t ButtonDialog(const std::string& title, const DialogText& text,
 // Returns on Enter, Esc, Alt+O or a click on OK.
 void MessageBox(const std::string& title, const std::string& text);
 void MessageBox(const std::string& title, const DialogText& text);
+// A message box that any key or click closes, the event going no further;
+// its text is not held to one counted string's length (it still must fit
+// the screen: lines past it are not shown).
+void AnyKeyBox(const std::string& title, const DialogText& text);
 // 1 for Yes, 2 for No (also Esc).
 std::uint8_t AskYesNo(const std::string& title, const std::string& text);
 std::uint8_t AskYesNo(const std::string& title, const DialogText& text);

@@ -5,6 +5,7 @@
 
 #include "editor/state.h"
 #include "editor/usage.h"
+#include "tools/ombplay/command_help.h"
 #include "tools/ombplay/formats.h"
 #include "tools/ombplay/maintain.h"
 #include "tools/ombplay/reader.h"
@@ -136,7 +137,7 @@ std::string OmbplayHelp() {
          "name, followed through a link); --no-log writes none. --log may be given\n"
          "once, and not with --no-log.\n"
          "\n"
-         "  -h, --help     print this help and exit\n"
+         "  -h, --help     print this help and exit (after a command: its own)\n"
          "  -V, --version  print the version and exit\n"
          "\n"
          "Exit status: 0 done, 1 wrong usage or a value refused (nothing written),\n"
@@ -166,8 +167,16 @@ int RunCommand(const std::vector<std::string>& arguments, Output& output, Enviro
     output.out += editor::VersionInformation("ombplay");
     return kExitOk;
   }
-  for (const CommandRule& rule : kCommands)
-    if (command == rule.name) return rule.run(arguments, output, environment);
+  for (const CommandRule& rule : kCommands) {
+    if (command != rule.name) continue;
+    if (AsksForHelp(arguments)) {
+      if (std::optional<std::string> help = CommandHelp(command)) {
+        output.out += *help;
+        return kExitOk;
+      }
+    }
+    return rule.run(arguments, output, environment);
+  }
   if (command.size() > 1 && command[0] == '-') return UsageError(output, "unknown option '" + command + "'");
   return UsageError(output, "unknown command '" + command + "'");
 }

@@ -6,6 +6,7 @@
 
 #include "display/utils.h"
 #include "editor/reset_rules.h"
+#include "editor/usage.h"
 #include "platform/dos.h"
 #include "tools/ombplay/backup.h"
 #include "tools/ombplay/csv_import.h"
@@ -28,7 +29,7 @@ struct Arguments {
 };
 
 int UsageError(Output& output, const std::string& problem) {
-  output.err += "ombplay: " + SafeMessageText(problem) + "\n" + OmbplayUsage();
+  output.err += "ombplay: " + SafeMessageText(problem) + "\n" + editor::HelpHint("ombplay");
   return kExitUsage;
 }
 

@@ -290,6 +290,10 @@ TEST_F(PromptDialog, NumberFieldWidthFollowsTheRange) {
     const int after = column + c.digits;
     if (c.spin) {
       EXPECT_EQ(s.Text(row, after, after + 3), "\xDE\x1F\x1E\xDD") << label;
+      // Each of the four drawn in a colour of its own against its
+      // background, so that the ASCII stand-ins ([v^]) show too.
+      for (int col = after; col <= after + 3; ++col)
+        EXPECT_NE(s.Attr(col, row) & 0x0F, (s.Attr(col, row) >> 4) & 0x07) << label << " column " << col;
     } else {
       EXPECT_NE(s.Char(after, row), kPad) << label;
     }
