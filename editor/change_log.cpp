@@ -32,8 +32,15 @@ ChangeLog::ChangeLog(std::string databasePath, LogTarget target)
 }
 
 void ChangeLog::Record(std::uint32_t recordIndex, const PlayerRecord& before, const PlayerRecord& after) {
-  if (!enabled_) return;
-  const std::string lines = ChangeLogLines(platform::LocalTimeStamp(), databasePath_, recordIndex, before, after);
+  const Change change{recordIndex, &before, &after};
+  Record(std::span<const Change>(&change, 1));
+}
+
+void ChangeLog::Record(std::span<const Change> changes) {
+  if (!enabled_ || changes.empty()) return;
+  const std::string timeStamp = platform::LocalTimeStamp();
+  std::string lines;
+  for (const Change& c : changes) lines += ChangeLogLines(timeStamp, databasePath_, c.recordIndex, *c.before, *c.after);
   if (lines.empty()) return;
   int err = openError_;
   std::string why = openReason_;

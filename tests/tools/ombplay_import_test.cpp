@@ -287,41 +287,48 @@ TEST_F(ThreeWay, WhatAnotherProgramWroteSinceTheDumpIsKeptAndAFieldBothChangedIs
   }
 }
 
-// Checked once more inside each record's write: a field that another
+// Checked once more inside the visit that writes: a field that another
 // program changes after the check is left as that program wrote it, and
-// the import says so when it ends.
+// the import says so when it ends. A visit takes 256 records, so records
+// 300 and 301 are visited after record 1's visit is over.
 TEST_F(ThreeWay, AFieldChangedBetweenTheCheckAndTheWriteIsNotWrittenOver) {
   std::vector<PlayerRecord> players = TwoPlayers();
+  for (int i = 2; i < 300; ++i)
+    players.insert(players.end() - 1, Player("Filler " + std::to_string(i), "F", 4, 0, 0, 0, 0, 0, 0));
   players.push_back(Player("Cy", "Cat", 3, 0, 0, 0, 0, 0, 0));
-  DumpAndEdit(players, {{1, "gems", "1"}, {2, "gems", "2"}, {2, "gold", "20"}, {3, "gems", "3"}});
+  ASSERT_EQ(players[299].RealName, "Bo Reed");
+  DumpAndEdit(players, {{1, "gems", "1"}, {300, "gems", "2"}, {300, "gold", "20"}, {301, "gems", "3"}});
   ombplay::ImportOptions options;
   bool written = true;
-  // After record 1: the gold of record 2 to 4242, its kids to 7, and the
-  // gems of record 3 to the sheet's own value.
+  // After record 1: the gold of record 300 to 4242, its kids to 7, and the
+  // gems of record 301 to the sheet's own value.
+  std::vector<std::uint32_t> told;
   options.afterRecord = [&](std::uint32_t record) {
+    told.push_back(record);
     if (record != 1) return;
     const std::string host = dir_.HostPath("OMBPLAY.DAT");
-    written &= testsupport::WriteAsAnotherProcess(host, editor::kRecordSize + editor::offset::Gold, LittleEndian(4242, 4));
-    written &= testsupport::WriteAsAnotherProcess(host, editor::kRecordSize + editor::offset::KidsSold, LittleEndian(7, 2));
-    written &= testsupport::WriteAsAnotherProcess(host, 2 * editor::kRecordSize + editor::offset::Gems, LittleEndian(3, 2));
+    written &= testsupport::WriteAsAnotherProcess(host, 299 * editor::kRecordSize + editor::offset::Gold, LittleEndian(4242, 4));
+    written &= testsupport::WriteAsAnotherProcess(host, 299 * editor::kRecordSize + editor::offset::KidsSold, LittleEndian(7, 2));
+    written &= testsupport::WriteAsAnotherProcess(host, 300 * editor::kRecordSize + editor::offset::Gems, LittleEndian(3, 2));
   };
   ombplay::Output output;
   EXPECT_EQ(ombplay::ImportCsv("OMBPLAY.DAT", "sheet.csv", options, output), ombplay::kExitFile);
   ASSERT_TRUE(written);
-  EXPECT_EQ(output.out, "record 1: gems 250 -> 1\nrecord 2: gems 10 -> 2\nombplay: changed 2 fields in 2 records of " +
+  EXPECT_EQ(told, (std::vector<std::uint32_t>{1, 300, 301}));
+  EXPECT_EQ(output.out, "record 1: gems 250 -> 1\nrecord 300: gems 10 -> 2\nombplay: changed 2 fields in 2 records of " +
                             Path() + "\n");
   EXPECT_EQ(output.err,
-            "ombplay: not written: sheet.csv line 3, record 2, gold: dumped 500, stored now 4242, sheet 20 (another "
-            "program changed it during the import)\n"
+            "ombplay: not written: sheet.csv line 301, record 300, gold: dumped 500, stored now 4242, sheet 20 "
+            "(another program changed it during the import)\n"
             "ombplay: 1 field of the sheet not written, every other change written; dump again and edit the new "
             "sheet, or use ombplay set\n");
   players[0].Gems = 1;
-  players[1].Gems = 2;
-  players[1].Gold = 4242;
-  players[1].KidsSold = 7;
-  players[2].Gems = 3;
+  players[299].Gems = 2;
+  players[299].Gold = 4242;
+  players[299].KidsSold = 7;
+  players[300].Gems = 3;
   EXPECT_EQ(Database(), DatabaseOf(players));
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{"OMBPLAY.DAT\t1\tgems\t250\t1", "OMBPLAY.DAT\t2\tgems\t10\t2"}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"OMBPLAY.DAT\t1\tgems\t250\t1", "OMBPLAY.DAT\t300\tgems\t10\t2"}));
 }
 
 // Older dumps and sheets made by hand have no "stored" column: each cell is
