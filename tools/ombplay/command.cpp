@@ -46,24 +46,26 @@ int Dump(const std::vector<std::string>& arguments, Output& output, Environment 
     file = a;
   }
   const std::string name = file.value_or("OMBPLAY.DAT");
-  Database database;
+  StoredFile stored;
   std::string message;
-  if (int err = ReadDatabase(name, database, message)) {
+  if (int err = ReadStoredFile(name, stored, message)) {
     output.err += "ombplay: cannot read " + SafeMessageText(name) + " (DOS error " + std::to_string(err) +
                   "): " + SafeMessageText(message) + "\n";
     return kExitFile;
   }
   switch (format.value_or(Format::Table)) {
     case Format::Table:
-      output.out += FormatTable(database, environment.utf8);
+      output.out += FormatTable(DescribeFile(stored), environment.utf8);
       break;
     case Format::Csv:
-      output.out += FormatCsv(database);
+      // Each record described as its row is written: the rows of a large
+      // file are not all held twice.
+      AppendCsv(stored, output.out);
       // CSV has no place for it; scripts still hear of it.
-      if (database.trailingBytes > 0) output.err += "ombplay: the " + TrailingNote(database) + "\n";
+      if (stored.trailingBytes > 0) output.err += "ombplay: the " + TrailingNote(stored.trailingBytes) + "\n";
       break;
     case Format::Json:
-      output.out += FormatJson(database);
+      output.out += FormatJson(DescribeFile(stored));
       break;
   }
   return kExitOk;

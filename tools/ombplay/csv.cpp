@@ -78,8 +78,20 @@ bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& pro
 }
 
 std::string CsvTextCell(std::string_view utf8) {
+  std::string out;
+  AppendCsvTextCell(out, utf8);
+  return out;
+}
+
+void AppendCsvTextCell(std::string& out, std::string_view utf8) {
   const bool guarded = !utf8.empty() && std::string_view("=+-@\t\r'").find(utf8.front()) != std::string_view::npos;
-  return CsvField(guarded ? "'" + std::string(utf8) : std::string(utf8));
+  if (!guarded) {
+    AppendCsvField(out, utf8);
+    return;
+  }
+  std::string text = "'";
+  text += utf8;
+  AppendCsvField(out, text);
 }
 
 std::string_view CsvTextValue(std::string_view cell) {

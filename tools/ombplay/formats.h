@@ -44,8 +44,9 @@ constexpr std::array<CsvColumn, 14> kCsvColumns = {{
 // before quoting and the formula guard: names as their UTF-8 glyphs.
 std::array<std::string, kCsvColumns.size()> CsvCells(const StoredRecord& record);
 
-// A header row, then one row per record, CR LF line ends.
-std::string FormatCsv(const Database& database);
+// A header row, then one row per record, CR LF line ends, added to the end
+// of `out`; each record is described as it is written.
+void AppendCsv(const StoredFile& file, std::string& out);
 
 // The record's bytes as the "stored" cell holds them: an x, then 172
 // lower-case hex digits. The x keeps a spreadsheet from taking a cell of
@@ -55,7 +56,7 @@ std::string StoredCell(const editor::RecordBytes& bytes);
 bool ParseStoredCell(std::string_view cell, editor::RecordBytes& bytes);
 
 // "N bytes after the last whole record are not a record and are ignored...".
-std::string TrailingNote(const Database& database);
+std::string TrailingNote(std::uint64_t trailingBytes);
 
 // {"records": [...], "trailing_bytes": N}; names exactly as stored, and
 // each record's bytes under "stored" as in the CSV.

@@ -172,6 +172,10 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
     std::size_t fields = 0;
   };
   std::vector<Told> told(editor::kRecordsPerVisit);
+  // Room for every record's lines at once (at most seven rules, of some 50
+  // bytes each): the text of a large file is not copied again and again as
+  // it grows.
+  if (all) output.out.reserve(output.out.size() + std::size_t{records} * 7 * 56);
   WantedRecords wanted;
   if (all) wanted.toEnd = true;
   else wanted.indices = {first - 1};

@@ -48,8 +48,8 @@ std::vector<std::string> RecordNotes(const editor::RecordBytes& bytes, const edi
   return notes;
 }
 
-int ReadDatabase(const std::string& name, Database& database, std::string& message) {
-  database = Database{};
+int ReadStoredFile(const std::string& name, StoredFile& stored, std::string& message) {
+  stored = StoredFile{};
   // Read access with a lock that shares with other readers but not with a
   // writer: a record the editor is writing at this moment is never read
   // half-written, and read-only files and media can still be shown.
@@ -62,49 +62,67 @@ int ReadDatabase(const std::string& name, Database& database, std::string& messa
   auto fail = [&](int err) {
     message = LastFileFailure();
     dos::CloseRecordFile(file);
-    database = Database{};
+    stored = StoredFile{};
     return err;
   };
   std::uint32_t count = 0;
   if (int err = dos::RecordFileSize(file, count)) return fail(err);
-  database.hostPath = dos::HostPath(name).value_or(name);
+  stored.hostPath = dos::HostPath(name).value_or(name);
   if (count > kMaxRecords) {
     dos::CloseRecordFile(file);
-    message = TooManyRecords(database.hostPath, count);
-    database = Database{};
+    message = TooManyRecords(stored.hostPath, count);
+    stored = StoredFile{};
     return dos::kReadError;
   }
   std::error_code ec;
-  std::uintmax_t size = std::filesystem::file_size(database.hostPath, ec);
+  std::uintmax_t size = std::filesystem::file_size(stored.hostPath, ec);
   std::uint64_t whole = std::uint64_t{count} * editor::kRecordSize;
-  if (!ec && size > whole) database.trailingBytes = size - whole;
-  database.records.resize(count);
+  if (!ec && size > whole) stored.trailingBytes = size - whole;
+  stored.records.resize(count);
   if (count > 0)
     if (int err = dos::SeekRecord(file, 0)) return fail(err);
   // In runs, as the editor reads: a record at a time would be a system
-  // call each.
-  std::vector<editor::RecordBytes> run(editor::kRecordsPerVisit);
+  // call each. Each run is read straight into the records' places.
   for (std::uint32_t i = 0; i < count;) {
     const std::uint32_t wanted = std::min<std::uint32_t>(editor::kRecordsPerVisit, count - i);
     std::uint32_t read = 0;
-    if (int err = dos::ReadRecords(file, run.front().data(), wanted, read)) return fail(err);
+    if (int err = dos::ReadRecords(file, stored.records[i].data(), wanted, read)) return fail(err);
     if (read < wanted) {
       // Shortened under the lock by a program that ignores it.
       // Reading the first missing record alone tells what it tells.
-      const int err = dos::ReadRecord(file, run.front().data());
+      editor::RecordBytes missing{};
+      const int err = dos::ReadRecord(file, missing.data());
       return fail(err != 0 ? err : dos::kReadError);
     }
-    for (std::uint32_t j = 0; j < read; ++j, ++i) {
-      database.records[i].number = i + 1;
-      database.records[i].bytes = run[j];
-    }
+    i += read;
   }
   if (int err = dos::CloseRecordFile(file)) return fail(err);
+  return 0;
+}
+
+void DescribeRecord(std::uint32_t number, const editor::RecordBytes& bytes, StoredRecord& record) {
+  record.number = number;
+  record.bytes = bytes;
+  record.player = editor::ParseRecord(bytes);
+  record.notes = RecordNotes(bytes, record.player);
+}
+
+Database DescribeFile(const StoredFile& file) {
+  Database database;
+  database.hostPath = file.hostPath;
+  database.trailingBytes = file.trailingBytes;
+  database.records.resize(file.records.size());
+  for (std::size_t i = 0; i < file.records.size(); ++i)
+    DescribeRecord(static_cast<std::uint32_t>(i + 1), file.records[i], database.records[i]);
+  return database;
+}
+
+int ReadDatabase(const std::string& name, Database& database, std::string& message) {
+  database = Database{};
+  StoredFile stored;
+  if (int err = ReadStoredFile(name, stored, message)) return err;
   // The lock is gone; the rest needs no file.
-  for (StoredRecord& r : database.records) {
-    r.player = editor::ParseRecord(r.bytes);
-    r.notes = RecordNotes(r.bytes, r.player);
-  }
+  database = DescribeFile(stored);
   return 0;
 }
 

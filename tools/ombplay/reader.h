@@ -32,10 +32,25 @@ struct Database {
 // value outside the range the editor allows for it.
 std::vector<std::string> RecordNotes(const editor::RecordBytes& bytes, const editor::PlayerRecord& player);
 
+// The file's whole records as stored, from one short visit under a shared
+// lock, before anything is made of them: a dump that formats one record
+// after another needs no more.
+struct StoredFile {
+  std::string hostPath;
+  std::vector<editor::RecordBytes> records;
+  std::uint64_t trailingBytes = 0;  // after the last whole record
+};
+
 // Reads the file named as in ROVADOD.CFG (a DOS name, or a host path; found
 // without regard to letter case). 0, or the DOS error number with a message
 // in plain words.
+int ReadStoredFile(const std::string& name, StoredFile& file, std::string& message);
 int ReadDatabase(const std::string& name, Database& database, std::string& message);
+
+// Record `number` (from 1) as the dump shows it: parsed, with its notes.
+void DescribeRecord(std::uint32_t number, const editor::RecordBytes& bytes, StoredRecord& record);
+// Every record of the file so.
+Database DescribeFile(const StoredFile& file);
 
 // How many whole records the file holds, measured as ReadDatabase measures
 // it, for the commands that change records one visit at a time and must
