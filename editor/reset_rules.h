@@ -3,7 +3,7 @@
 #pragma once
 
 #include <functional>
-#include <string>
+#include <string_view>
 
 #include "editor/database.h"
 
@@ -13,6 +13,6 @@ namespace editor {
 // to gold to zero, in the rules' order. Each rule that fires changes its
 // field and then tells its message; the next rule is looked at only after
 // `tell` returns. Names are never touched.
-void ApplyResetRules(PlayerRecord& player, const std::function<void(const std::string&)>& tell);
+void ApplyResetRules(PlayerRecord& player, const std::function<void(std::string_view)>& tell);
 
 }  // namespace editor

@@ -165,10 +165,11 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
 
   ChangeLog log(name, args->Log());
   std::size_t changedFields = 0;
-  // Each record's lines, one per rule that fired, kept from its change
-  // until its visit stands.
+  // Each record's lines, one per rule that fired, go out as its rules fire;
+  // where they end is kept until its visit stands, so that the lines of
+  // records that a failed visit did not store are taken back.
   struct Told {
-    std::string lines;
+    std::size_t end = 0;  // in output.out
     std::size_t fields = 0;
   };
   std::vector<Told> told(editor::kRecordsPerVisit);
@@ -176,6 +177,7 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
   // bytes each): the text of a large file is not copied again and again as
   // it grows.
   if (all) output.out.reserve(output.out.size() + std::size_t{records} * 7 * 56);
+  std::size_t stood = output.out.size();  // the end of the lines of records whose visit stands
   WantedRecords wanted;
   if (all) wanted.toEnd = true;
   else wanted.indices = {first - 1};
@@ -183,22 +185,27 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
       name, wanted,
       [&](std::uint32_t index, editor::PlayerRecord& r) {
         Told& t = told[index % told.size()];
-        t.lines.clear();
         t.fields = 0;
-        const std::string lead = "record " + std::to_string(index + 1) + ":";
-        editor::ApplyResetRules(r, [&](const std::string& text) {
-          t.lines += lead;
-          t.lines += text;
-          t.lines += '\n';
+        char lead[16];
+        const std::string_view number(lead, static_cast<std::size_t>(
+                                                std::to_chars(lead, lead + sizeof lead, index + 1).ptr - lead));
+        editor::ApplyResetRules(r, [&](std::string_view text) {
+          output.out += "record ";
+          output.out += number;
+          output.out += ':';
+          output.out += text;
+          output.out += '\n';
           ++t.fields;
         });
+        t.end = output.out.size();
       },
       log,
       [&](const RecordVisit& visit) {
         const Told& t = told[visit.index % told.size()];
-        output.out += t.lines;
         if (visit.wrote) changedFields += t.fields;
+        stood = t.end;
       });
+  output.out.resize(stood);
   if (batch.error) {
     output.err += "ombplay: cannot reset record " + std::to_string(batch.stoppedAt + 1) + " of " +
                   SafeMessageText(name) + " (DOS error " + std::to_string(batch.error) +
