@@ -135,9 +135,9 @@ int OverwriteRecord(RecordFile& file, const std::uint8_t* record);
 // no room for all of it (101). A write cut short anyway (a copy-on-write
 // file system, another program's byte-range lock) leaves whole records
 // only: the one it stopped inside gets its bytes back. Its failure names
-// the first record not written. A write that the fault seam refuses lets
-// the first half of its bytes reach the file first, as a disk that fills
-// part-way does.
+// the first record not written. A write that the fault seam refuses stops
+// halfway, inside a record (half of a single one), as a disk that fills
+// part-way may.
 int OverwriteRecords(RecordFile& file, const std::uint8_t* records, std::uint32_t count, std::uint32_t& written);
 // The file size in whole records.
 int RecordFileSize(RecordFile& file, std::uint32_t& records);

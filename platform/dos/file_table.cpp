@@ -363,8 +363,8 @@ int OverwriteRecords(RecordFile& file, const std::uint8_t* records, std::uint32_
   const char* data = reinterpret_cast<const char*>(records);
   HostWrite w;
   if (WriteRefusedBySeam()) {
-    // As a disk that fills part-way: half of it lands.
-    w = WriteHostFile(*f, data, size / 2, offset);
+    // As a disk that fills part-way: it stops inside a record, halfway.
+    w = WriteHostFile(*f, data, std::size_t{count / 2} * f->recordSize + f->recordSize / 2, offset);
     if (w.code == 0) {
       w.code = kWriteError;
       w.reason = "refused by the disk";

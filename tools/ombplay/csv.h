@@ -26,6 +26,9 @@ bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& pro
 std::string CsvTextCell(std::string_view utf8);
 // The same added to the end of `out`.
 void AppendCsvTextCell(std::string& out, std::string_view utf8);
+// The text from `from` to the end of `out` made into the cell CsvTextCell
+// makes of it, in place.
+void MakeCsvTextCell(std::string& out, std::size_t from);
 
 // A text cell's text as read back: one leading ' taken off, so that
 // CsvTextValue of a CsvTextCell, once unquoted, is the text again.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "display/utils.h"
@@ -99,15 +100,18 @@ void AppendNumber(std::string& out, Number value) {
   out.append(digits, end);
 }
 
+// Each byte's two lower-case hex digits.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {kDigits[b >> 4], kDigits[b & 0x0F]};
+  return pairs;
+}();
+
 void AppendStoredCell(std::string& out, const editor::RecordBytes& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   char hex[1 + 2 * editor::kRecordSize];
-  char* at = hex;
-  *at++ = 'x';
-  for (std::uint8_t b : bytes) {
-    *at++ = kDigits[b >> 4];
-    *at++ = kDigits[b & 0x0F];
-  }
+  hex[0] = 'x';
+  for (std::size_t i = 0; i < bytes.size(); ++i) std::memcpy(hex + 1 + 2 * i, kHexPairs[bytes[i]].data(), 2);
   out.append(hex, sizeof hex);
 }
 
@@ -151,18 +155,13 @@ void AppendCsv(const StoredFile& file, std::string& out) {
   }
   out += "\r\n";
   StoredRecord r;
-  std::string text;  // a text cell before its guard and quotes
   for (std::size_t i = 0; i < file.records.size(); ++i) {
     DescribeRecord(static_cast<std::uint32_t>(i + 1), file.records[i], r);
     for (std::size_t c = 0; c < kCsvColumns.size(); ++c) {
       if (c) out += ',';
-      if (!kCsvColumns[c].text) {
-        AppendCsvCell(out, r, c);
-        continue;
-      }
-      text.clear();
-      AppendCsvCell(text, r, c);
-      AppendCsvTextCell(out, text);
+      const std::size_t from = out.size();
+      AppendCsvCell(out, r, c);
+      if (kCsvColumns[c].text) MakeCsvTextCell(out, from);
     }
     out += "\r\n";
   }

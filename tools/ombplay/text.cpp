@@ -37,8 +37,12 @@ std::string CsvField(std::string_view utf8) {
   return out;
 }
 
+bool CsvFieldQuoted(std::string_view utf8) {
+  return std::any_of(utf8.begin(), utf8.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
+
 void AppendCsvField(std::string& out, std::string_view utf8) {
-  if (std::none_of(utf8.begin(), utf8.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
+  if (!CsvFieldQuoted(utf8)) {
     out += utf8;
     return;
   }

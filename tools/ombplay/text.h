@@ -24,6 +24,8 @@ std::string JsonString(std::string_view bytes);
 std::string CsvField(std::string_view utf8);
 // The same added to the end of `out`.
 void AppendCsvField(std::string& out, std::string_view utf8);
+// Whether CsvField quotes the text.
+bool CsvFieldQuoted(std::string_view utf8);
 
 // Host text (a path, a name typed on the command line) for a message:
 // platform::EscapeMessage's rules, each byte of a control character (C0,
