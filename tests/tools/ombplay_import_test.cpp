@@ -3,10 +3,6 @@
 // since the dump is kept (or the import refused when both changed one
 // field), and another program writing the same records while the import
 // runs keeps what it wrote.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -15,6 +11,7 @@
 #include <vector>
 
 #include "editor/player_fields.h"
+#include "tests/tools/field_writer.h"
 #include "tests/tools/ombplay_fixture.h"
 #include "tools/ombplay/csv_import.h"
 #include "tools/ombplay/formats.h"
@@ -585,98 +582,15 @@ TEST_F(Import, AnotherProgramsWritesBetweenTwoRecordsAreKept) {
   EXPECT_EQ(log[41], "OMBPLAY.DAT\t42\tgems\t0\t42");
 }
 
-// A child that, until told to stop, takes the exclusive lock, adds one to
-// the defense of the next record and gives the lock back, round and round
-// every fifth of a millisecond;
-// at the end it reports how often it changed each record.
-class DefenseCounter {
- public:
-  explicit DefenseCounter(const std::string& host) {
-    int started[2], stop[2], counts[2];
-    if (::pipe(started) != 0 || ::pipe(stop) != 0 || ::pipe(counts) != 0) throw std::runtime_error("pipe");
-    child_ = ::fork();
-    if (child_ < 0) throw std::runtime_error("fork");
-    if (child_ == 0) {
-      ::close(started[0]);
-      ::close(stop[1]);
-      ::close(counts[0]);
-      ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
-      std::vector<std::uint32_t> done(kRecords, 0);
-      int fd = ::open(host.c_str(), O_RDWR);
-      bool ok = fd >= 0;
-      for (std::uint64_t n = 0; ok; ++n) {
-        char c;
-        if (::read(stop[0], &c, 1) >= 0) break;  // the parent closed its end
-        const std::uint32_t r = static_cast<std::uint32_t>(n % kRecords);
-        const off_t at = static_cast<off_t>(r * editor::kRecordSize + editor::offset::Defense);
-        struct flock lock{};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        ok = ::fcntl(fd, F_SETLKW, &lock) == 0;
-        unsigned char v[2];
-        ok = ok && ::pread(fd, v, 2, at) == 2;
-        std::uint16_t value = static_cast<std::uint16_t>(v[0] | (v[1] << 8)) + 1;
-        v[0] = static_cast<unsigned char>(value);
-        v[1] = static_cast<unsigned char>(value >> 8);
-        ok = ok && ::pwrite(fd, v, 2, at) == 2;
-        lock.l_type = F_UNLCK;
-        ::fcntl(fd, F_SETLK, &lock);
-        ++done[r];
-        if (n == 0) (void)!::write(started[1], "s", 1);
-        // As a game writes: often, but with the file free most of the
-        // time (one that never lets go gets the DOS error 5 it deserves).
-        ::usleep(200);
-      }
-      bool whole = ::write(counts[1], done.data(), done.size() * sizeof done[0]) ==
-                   static_cast<ssize_t>(done.size() * sizeof done[0]);
-      ::_exit(ok && whole ? 0 : 1);
-    }
-    ::close(started[1]);
-    ::close(stop[0]);
-    ::close(counts[1]);
-    stop_ = stop[1];
-    counts_ = counts[0];
-    char c;
-    started_ = ::read(started[0], &c, 1) == 1;
-    ::close(started[0]);
-  }
-  bool Started() const { return started_; }
-
-  // Stops the child: how often it changed each record, empty when it failed.
-  std::vector<std::uint32_t> Stop() {
-    ::close(stop_);
-    std::vector<std::uint32_t> done(kRecords, 0);
-    std::size_t want = done.size() * sizeof done[0], got = 0;
-    while (got < want) {
-      ssize_t n = ::read(counts_, reinterpret_cast<char*>(done.data()) + got, want - got);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    ::close(counts_);
-    int status = 0;
-    ::waitpid(child_, &status, 0);
-    child_ = -1;
-    if (got != want || !WIFEXITED(status) || WEXITSTATUS(status) != 0) done.clear();
-    return done;
-  }
-  ~DefenseCounter() {
-    if (child_ > 0) Stop();
-  }
-
- private:
-  pid_t child_ = -1;
-  int stop_ = -1;
-  int counts_ = -1;
-  bool started_ = false;
-};
-
 TEST_F(Import, AProgramWritingAllTheTimeLosesNoWriteToAnImportOfEveryRecord) {
   // Real waits: the file services' retries must give the other program's
   // lock the time DOS gives it.
   ombplay::StartHostMachine();
   dir_.WriteFile("OMBPLAY.DAT", NumberedPlayers());
   dir_.WriteFile("gems.csv", GemsSheet());
-  DefenseCounter counter(dir_.HostPath("OMBPLAY.DAT"));
+  // The defense of every record, which the import leaves; it reads and
+  // writes the records in visits of 256.
+  ombplaytest::FieldWriter counter(dir_.HostPath("OMBPLAY.DAT"), kRecords, editor::offset::Defense, 2);
   ASSERT_TRUE(counter.Started());
   ASSERT_EQ(Run({"import", "OMBPLAY.DAT", "gems.csv"}), ombplay::kExitOk) << Err();
   const std::vector<std::uint32_t> done = counter.Stop();
