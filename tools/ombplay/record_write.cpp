@@ -161,9 +161,9 @@ BatchResult ChangeStoredRecords(const std::string& name, const WantedRecords& wa
       if (end < runEnd) return result;
       next = end;
     } else {
-      if (pastEnd < endWanted || first >= end) {
+      if (pastEnd < endWanted) {
         result.pastEnd = true;
-        result.stoppedAt = wanted.indices[pastEnd < endWanted ? pastEnd : nextWanted];
+        result.stoppedAt = wanted.indices[pastEnd];
         return result;
       }
       nextWanted = endWanted;
