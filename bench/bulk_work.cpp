@@ -51,7 +51,8 @@ std::int32_t GoldOf(const std::string& bytes, std::size_t record) {
   return static_cast<std::int32_t>(gold);
 }
 
-std::int32_t EditedGold(std::int32_t gold) { return gold > 0 ? gold - 1 : 1; }
+// Within the range import takes, whatever the gold was.
+std::int32_t EditedGold(std::int32_t gold) { return gold > 0 && gold <= 2000000000 ? gold - 1 : 1; }
 
 // The file as an import of the edited sheet leaves it: every gold changed.
 std::string WithEditedGold(std::string bytes) {

@@ -1,7 +1,9 @@
 #include "tools/ombplay/maintain.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <string_view>
 #include <optional>
 
 #include "display/utils.h"
@@ -165,11 +167,10 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
 
   ChangeLog log(name, args->Log());
   std::size_t changedFields = 0;
-  // Each record's lines, one per rule that fired, go out as its rules fire;
-  // where they end is kept until its visit stands, so that the lines of
-  // records that a failed visit did not store are taken back.
+  // The rules that fired for each record, kept from its change until its
+  // visit stands; their lines are written once the lock is let go.
   struct Told {
-    std::size_t end = 0;  // in output.out
+    std::array<std::string_view, 8> texts;
     std::size_t fields = 0;
   };
   std::vector<Told> told(editor::kRecordsPerVisit);
@@ -177,7 +178,6 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
   // bytes each): the text of a large file is not copied again and again as
   // it grows.
   if (all) output.out.reserve(output.out.size() + std::size_t{records} * 7 * 56);
-  std::size_t stood = output.out.size();  // the end of the lines of records whose visit stands
   WantedRecords wanted;
   if (all) wanted.toEnd = true;
   else wanted.indices = {first - 1};
@@ -186,26 +186,26 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
       [&](std::uint32_t index, editor::PlayerRecord& r) {
         Told& t = told[index % told.size()];
         t.fields = 0;
-        char lead[16];
-        const std::string_view number(lead, static_cast<std::size_t>(
-                                                std::to_chars(lead, lead + sizeof lead, index + 1).ptr - lead));
         editor::ApplyResetRules(r, [&](std::string_view text) {
-          output.out += "record ";
-          output.out += number;
-          output.out += ':';
-          output.out += text;
-          output.out += '\n';
-          ++t.fields;
+          if (t.fields < t.texts.size()) t.texts[t.fields++] = text;
         });
-        t.end = output.out.size();
       },
       log,
       [&](const RecordVisit& visit) {
         const Told& t = told[visit.index % told.size()];
+        if (t.fields == 0) return;
+        char lead[16];
+        const std::string_view number(lead, static_cast<std::size_t>(
+                                                std::to_chars(lead, lead + sizeof lead, visit.index + 1).ptr - lead));
+        for (std::size_t i = 0; i < t.fields; ++i) {
+          output.out += "record ";
+          output.out += number;
+          output.out += ':';
+          output.out += t.texts[i];
+          output.out += '\n';
+        }
         if (visit.wrote) changedFields += t.fields;
-        stood = t.end;
       });
-  output.out.resize(stood);
   if (batch.error) {
     output.err += "ombplay: cannot reset record " + std::to_string(batch.stoppedAt + 1) + " of " +
                   SafeMessageText(name) + " (DOS error " + std::to_string(batch.error) +
