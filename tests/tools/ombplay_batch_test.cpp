@@ -141,6 +141,46 @@ TEST_F(Batch, AWriteStoppedInsideARecordLeavesWholeRecordsAndSaysHowFarItGot) {
   EXPECT_EQ(LogLines().size(), kRecords);
 }
 
+// dump reads in visits of up to 256 records too: a file that another
+// program shortens between two of them is read to its new end, or refused
+// when records already read are gone; one that grows is read as it was.
+TEST_F(Batch, ADumpReadsInRunsAndAFileCutShortMeanwhileIsReadToItsNewEndOrRefused) {
+  const std::string all = DatabaseOf(GoldPlayers());
+  const struct {
+    const char* what;
+    std::size_t records;  // after the first visit
+    int exit;
+    std::size_t rows;
+  } cases[] = {
+      {"cut to 400 records", 400, ombplay::kExitOk, 400},
+      {"cut to 100 records, fewer than were read", 100, ombplay::kExitFile, 0},
+      {"grown by 10 records", 610, ombplay::kExitOk, 600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.WriteFile("OMBPLAY.DAT", all);
+    int closes = 0;
+    platform::dos::AfterEveryRecordClose([&] {
+      if (++closes != 1) return;
+      std::string bytes = all.substr(0, std::min(all.size(), c.records * editor::kRecordSize));
+      while (bytes.size() < c.records * editor::kRecordSize) bytes += all.substr(0, editor::kRecordSize);
+      dir_.WriteFile("OMBPLAY.DAT", bytes);
+    });
+    EXPECT_EQ(Run({"dump", "--csv", "OMBPLAY.DAT"}), c.exit);
+    platform::dos::AfterEveryRecordClose(nullptr);
+    if (c.exit == ombplay::kExitOk) {
+      EXPECT_EQ(static_cast<std::size_t>(std::count(Out().begin(), Out().end(), '\n')), c.rows + 1);
+      EXPECT_TRUE(Out().ends_with("\r\n")) << Out().substr(Out().size() - 100);
+      EXPECT_NE(Out().find("\r\n" + std::to_string(c.rows) + ",Player " + std::to_string(c.rows) + ","), std::string::npos);
+      EXPECT_EQ(Err(), "");
+    } else {
+      EXPECT_EQ(Out(), "");
+      EXPECT_EQ(Err(), "ombplay: cannot read OMBPLAY.DAT (DOS error 100): " + Host() +
+                           " was shortened to 100 records while it was read\n");
+    }
+  }
+}
+
 // What a child reports of a command it ran: exit code, standard output,
 // standard error and, for a file that only the child sees, its bytes.
 struct ChildRun {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <span>
 
 #include "editor/state.h"
 #include "editor/usage.h"
@@ -46,21 +47,36 @@ int Dump(const std::vector<std::string>& arguments, Output& output, Environment 
     file = a;
   }
   const std::string name = file.value_or("OMBPLAY.DAT");
+  const Format chosen = format.value_or(Format::Table);
   StoredFile stored;
   std::string message;
-  if (int err = ReadStoredFile(name, stored, message)) {
+  const std::size_t start = output.out.size();
+  int err = 0;
+  if (chosen == Format::Csv) {
+    // Each run's rows are made as its visit lets go of the file: the rows
+    // of a large file are not all held twice, and the work fills the pause
+    // between two visits.
+    AppendCsvHeader(output.out);
+    err = ReadRecordRuns(
+        name,
+        [&](std::uint32_t number, std::span<const editor::RecordBytes> records, std::uint32_t total) {
+          AppendCsvRows(number, records, total, output.out);
+        },
+        stored, message);
+  } else {
+    err = ReadStoredFile(name, stored, message);
+  }
+  if (err) {
+    output.out.resize(start);
     output.err += "ombplay: cannot read " + SafeMessageText(name) + " (DOS error " + std::to_string(err) +
                   "): " + SafeMessageText(message) + "\n";
     return kExitFile;
   }
-  switch (format.value_or(Format::Table)) {
+  switch (chosen) {
     case Format::Table:
       output.out += FormatTable(DescribeFile(stored), environment.utf8);
       break;
     case Format::Csv:
-      // Each record described as its row is written: the rows of a large
-      // file are not all held twice.
-      AppendCsv(stored, output.out);
       // CSV has no place for it; scripts still hear of it.
       if (stored.trailingBytes > 0) output.err += "ombplay: the " + TrailingNote(stored.trailingBytes) + "\n";
       break;

@@ -145,18 +145,22 @@ std::array<std::string, kCsvColumns.size()> CsvCells(const StoredRecord& r) {
   return cells;
 }
 
-void AppendCsv(const StoredFile& file, std::string& out) {
-  // About what a row of the sample players takes, so that a large dump
-  // is not copied again and again as it grows.
-  out.reserve(out.size() + 300 * (file.records.size() + 1));
+void AppendCsvHeader(std::string& out) {
   for (const CsvColumn& column : kCsvColumns) {
     if (&column != &kCsvColumns.front()) out += ',';
     out += column.name;
   }
   out += "\r\n";
+}
+
+void AppendCsvRows(std::uint32_t number, std::span<const editor::RecordBytes> records, std::uint32_t total,
+                   std::string& out) {
+  // About what a row of the sample players takes, so that a large dump
+  // is not copied again and again as it grows.
+  if (number == 1) out.reserve(out.size() + std::size_t{300} * total);
   StoredRecord r;
-  for (std::size_t i = 0; i < file.records.size(); ++i) {
-    DescribeRecord(static_cast<std::uint32_t>(i + 1), file.records[i], r);
+  for (const editor::RecordBytes& bytes : records) {
+    DescribeRecord(number++, bytes, r);
     for (std::size_t c = 0; c < kCsvColumns.size(); ++c) {
       if (c) out += ',';
       const std::size_t from = out.size();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,8 +46,12 @@ constexpr std::array<CsvColumn, 14> kCsvColumns = {{
 std::array<std::string, kCsvColumns.size()> CsvCells(const StoredRecord& record);
 
 // A header row, then one row per record, CR LF line ends, added to the end
-// of `out`; each record is described as it is written.
-void AppendCsv(const StoredFile& file, std::string& out);
+// of `out`: the header, then the rows of each run of records as it is read
+// (ReadRecordRuns), each record described as its row is written; `total`,
+// the records to come, sets room aside for them at the first.
+void AppendCsvHeader(std::string& out);
+void AppendCsvRows(std::uint32_t number, std::span<const editor::RecordBytes> records, std::uint32_t total,
+                   std::string& out);
 
 // The record's bytes as the "stored" cell holds them: an x, then 172
 // lower-case hex digits. The x keeps a spreadsheet from taking a cell of

@@ -1,13 +1,11 @@
 #include "tools/ombplay/record_write.h"
 
 #include <algorithm>
-#include <chrono>
-#include <optional>
-#include <thread>
 
 #include "platform/dos.h"
 #include "tools/ombplay/failure.h"
 #include "tools/ombplay/text.h"
+#include "tools/ombplay/visit_pacer.h"
 
 namespace ombplay {
 namespace {
@@ -15,17 +13,6 @@ namespace {
 namespace dos = platform::dos;
 
 constexpr std::uint32_t kRun = editor::kRecordsPerVisit;
-// Between two visits the file is left free this long. A released lock goes
-// to whoever asks first, and the next visit would ask before a program
-// waiting for the lock has woken: the add-on would wait for the whole
-// command. A sleep's least is longer than this, so the time is given away
-// (a program waiting on the same processor runs) rather than slept.
-constexpr auto kLeaveFree = std::chrono::microseconds(50);
-
-// Returns once the file has been free since `freed` for kLeaveFree.
-void LeaveFree(std::chrono::steady_clock::time_point freed) {
-  while (std::chrono::steady_clock::now() - freed < kLeaveFree) std::this_thread::yield();
-}
 static_assert(sizeof(editor::RecordBytes) == editor::kRecordSize, "a run of records is one block of bytes");
 
 // What one visit did.
@@ -80,10 +67,10 @@ BatchResult ChangeStoredRecords(const std::string& name, const WantedRecords& wa
   logged.reserve(kRun);
   std::size_t nextWanted = 0;  // into wanted.indices
   std::uint32_t next = wanted.first;
-  std::optional<std::chrono::steady_clock::time_point> freed;  // when the last visit let go
+  VisitPacer pacer;
   for (;;) {
     if (!wanted.toEnd && nextWanted == wanted.indices.size()) return result;
-    if (freed) LeaveFree(*freed);
+    pacer.BeforeVisit();
     const std::uint32_t first = wanted.toEnd ? next : wanted.indices[nextWanted];
     const std::uint64_t runEnd = std::uint64_t{first} + kRun;  // past the last record a visit may hold
     // The records asked for in this run: wanted.indices[nextWanted, endWanted).
@@ -156,7 +143,7 @@ BatchResult ChangeStoredRecords(const std::string& name, const WantedRecords& wa
       // Every write stands all the same.
       outcome = Failed(err, end, visited.size());
     }
-    freed = std::chrono::steady_clock::now();
+    pacer.LetGo();
 
     // The lock is given back; what the visit stored goes to the log in one
     // append, and then to the caller.
