@@ -68,7 +68,7 @@ void DescribeRecord(std::uint32_t number, const editor::RecordBytes& bytes, Stor
 Database DescribeFile(const StoredFile& file);
 
 // How many whole records the file holds, measured as ReadDatabase measures
-// it, for the commands that change records one visit at a time and must
+// it, for the commands that change records in visits of their own and must
 // refuse a file that is no player database before any visit. 0, or the DOS
 // error number with a message in plain words (100 for too many records, in
 // ReadDatabase's words).
