@@ -8,16 +8,38 @@ namespace editor {
 
 std::string LogEscaped(const std::string& value) { return platform::EscapeLog(value); }
 
+namespace {
+
+// The time stamp and the database path, each line's start. The path is
+// escaped too: a tab or line end in it would split the line.
+std::string LinePrefix(const std::string& timeStamp, const std::string& databasePath) {
+  return timeStamp + "\t" + LogEscaped(databasePath) + "\t";
+}
+
+// A record's lines added to `lines`, each after the prefix.
+void AppendRecordLines(std::string& lines, const std::string& prefix, std::uint32_t recordIndex,
+                       const PlayerRecord& before, const PlayerRecord& after) {
+  const std::string record = std::to_string(recordIndex + 1);
+  for (PlayerField field : kAllFields) {
+    if (!FieldDiffers(before, after, field)) continue;
+    lines += prefix;
+    lines += record;
+    lines += '\t';
+    lines += FieldName(field);
+    lines += '\t';
+    lines += LogEscaped(FieldValue(before, field));
+    lines += '\t';
+    lines += LogEscaped(FieldValue(after, field));
+    lines += "\r\n";
+  }
+}
+
+}  // namespace
+
 std::string ChangeLogLines(const std::string& timeStamp, const std::string& databasePath,
                            std::uint32_t recordIndex, const PlayerRecord& before, const PlayerRecord& after) {
   std::string lines;
-  // The path is escaped too: a tab or line end in it would split the line.
-  const std::string lead = timeStamp + "\t" + LogEscaped(databasePath) + "\t" + std::to_string(recordIndex + 1) + "\t";
-  for (PlayerField field : kAllFields) {
-    if (!FieldDiffers(before, after, field)) continue;
-    lines += lead + FieldName(field) + "\t" + LogEscaped(FieldValue(before, field)) + "\t" +
-             LogEscaped(FieldValue(after, field)) + "\r\n";
-  }
+  AppendRecordLines(lines, LinePrefix(timeStamp, databasePath), recordIndex, before, after);
   return lines;
 }
 
@@ -34,8 +56,15 @@ ChangeLog::ChangeLog(std::string databasePath, LogTarget target)
 }
 
 void ChangeLog::Record(std::uint32_t recordIndex, const PlayerRecord& before, const PlayerRecord& after) {
-  if (!enabled_) return;
-  const std::string lines = ChangeLogLines(platform::LocalTimeStamp(), databasePath_, recordIndex, before, after);
+  const Change change{recordIndex, &before, &after};
+  Record(std::span<const Change>(&change, 1));
+}
+
+void ChangeLog::Record(std::span<const Change> changes) {
+  if (!enabled_ || changes.empty()) return;
+  const std::string prefix = LinePrefix(platform::LocalTimeStamp(), databasePath_);
+  std::string lines;
+  for (const Change& c : changes) AppendRecordLines(lines, prefix, c.recordIndex, *c.before, *c.after);
   if (lines.empty()) return;
   int err = openError_;
   std::string why = openReason_;

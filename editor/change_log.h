@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -52,6 +53,16 @@ class ChangeLog {
   // append, whole or not at all; nothing when nothing changed or the log is
   // off.
   void Record(std::uint32_t recordIndex, const PlayerRecord& before, const PlayerRecord& after);
+
+  // One record's change, for a run of records written in one visit.
+  struct Change {
+    std::uint32_t recordIndex = 0;
+    const PlayerRecord* before = nullptr;
+    const PlayerRecord* after = nullptr;
+  };
+  // The lines of every change, in order and with one time stamp, in one
+  // append, whole or not at all.
+  void Record(std::span<const Change> changes);
 
   // 0, or the DOS error of the first lines that could not be written, and
   // why in plain words.

@@ -11,7 +11,7 @@ constexpr std::uint8_t kHighestPlayerNumber = 160;
 // own message so the operator learns the file held them.
 template <typename Stat>
 void ResetStat(Stat& stat, const char* negativeText, const char* positiveText,
-               const std::function<void(const std::string&)>& tell) {
+               const std::function<void(std::string_view)>& tell) {
   if (stat < 0) {
     stat = 0;
     tell(negativeText);
@@ -24,7 +24,7 @@ void ResetStat(Stat& stat, const char* negativeText, const char* positiveText,
 
 }  // namespace
 
-void ApplyResetRules(PlayerRecord& p, const std::function<void(const std::string&)>& tell) {
+void ApplyResetRules(PlayerRecord& p, const std::function<void(std::string_view)>& tell) {
   if (p.PlayerNumber > kHighestPlayerNumber) {
     p.PlayerNumber = kHighestPlayerNumber;
     tell(" Resetting KESH Player # field to 160.");

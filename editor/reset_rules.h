@@ -3,7 +3,7 @@
 #pragma once
 
 #include <functional>
-#include <string>
+#include <string_view>
 
 #include "editor/database.h"
 
@@ -12,7 +12,8 @@ namespace editor {
 // Lowers a player number above 160 to 160 and sets every stat from visits
 // to gold to zero, in the rules' order. Each rule that fires changes its
 // field and then tells its message; the next rule is looked at only after
-// `tell` returns. Names are never touched.
-void ApplyResetRules(PlayerRecord& player, const std::function<void(const std::string&)>& tell);
+// `tell` returns. Names are never touched. The messages are texts of the
+// program's own, there as long as it runs.
+void ApplyResetRules(PlayerRecord& player, const std::function<void(std::string_view)>& tell);
 
 }  // namespace editor

@@ -92,7 +92,7 @@ StoreOutcome ResetPlayerStats() {
   // changed it since the screen showed it, also during the notice.
   const PlayerRecord shown = CurrentPlayer;
   LoadCurrentRecord();
-  ApplyResetRules(CurrentPlayer, Advise);
+  ApplyResetRules(CurrentPlayer, [](std::string_view text) { Advise(std::string(text)); });
   return StoreCurrentPlayer(shown);
 }
 

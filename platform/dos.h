@@ -127,6 +127,18 @@ int WriteRecord(RecordFile& file, const std::uint8_t* record);
 // As WriteRecord, but only over a record wholly in the file: a file that
 // others may have shortened meanwhile is never extended (error 100).
 int OverwriteRecord(RecordFile& file, const std::uint8_t* record);
+// `count` consecutive records from the current position over records wholly
+// in the file, in one write; `written` tells how many of them were written
+// whole, and the position moves on past those. Refused before any byte
+// when a record is not wholly in the file (100, the file is never
+// extended), when the write would pass the file-size limit or the disk has
+// no room for all of it (101). A write cut short anyway (a copy-on-write
+// file system, another program's byte-range lock) leaves whole records
+// only: the one it stopped inside gets its bytes back. Its failure names
+// the first record not written. A write that the fault seam refuses stops
+// halfway, inside a record (half of a single one), as a disk that fills
+// part-way may.
+int OverwriteRecords(RecordFile& file, const std::uint8_t* records, std::uint32_t count, std::uint32_t& written);
 // The file size in whole records.
 int RecordFileSize(RecordFile& file, std::uint32_t& records);
 // Releases the lock and closes.

@@ -80,30 +80,40 @@ int Peek(OpenFile& f) {
   return static_cast<unsigned char>(f.buffer[0]);
 }
 
-// A record write that the disk could take only in part would leave the
-// record half new: room for all of it is made first, or the write is not
-// begun. 0, or the failure recorded.
-int MakeRoom(OpenFile& f, std::uint64_t offset) {
+// Another program's byte-range lock, or the disk, kept a write from being
+// made whole.
+int WriteFail(const OpenFile& f, const HostWrite& w, const std::string& after) {
+  if (w.code == kAccessDenied)
+    return Fail(kAccessDenied, "write", f.name, "Another program has locked part of " + f.host + ".");
+  return RecordFail(kWriteError, "write", f, "could not be written: " + w.reason + after);
+}
+
+// A record write that the disk could take only in part would leave a
+// record half new: room for all of the size bytes at offset is made first,
+// or the write is not begun. `stored` is what the file holds there, when
+// the caller has read it. 0, or the failure recorded.
+int MakeRoom(OpenFile& f, std::uint64_t offset, std::size_t size, const std::string* stored = nullptr) {
   std::string reason;
-  const Room room = gDos.skipReservation ? Room::Unknown : ReserveHostRange(f, offset, f.recordSize, reason);
+  const Room room = gDos.skipReservation ? Room::Unknown : ReserveHostRange(f, offset, size, reason);
   if (room == Room::Reserved) return 0;
   if (room == Room::Refused)
     return RecordFail(kWriteError, "write", f, "could not be written: " + reason + "; nothing was written.");
-  // Where no room can be set aside, the bytes already in the record's place
+  // Where no room can be set aside, the bytes already in the records' place
   // are written over themselves: that claims the blocks a hole in the file
   // held, and failing part-way it changes nothing. What lies past the end
   // (only a plain write goes there) is written as it comes.
-  std::string stored(f.recordSize, '\0');
-  std::optional<std::size_t> n = ReadHostAt(f, stored.data(), stored.size(), offset, reason);
-  if (!n)
-    return RecordFail(kWriteError, "write", f, "could not be written, its bytes not read first: " + reason + ".");
-  if (*n == 0) return 0;
-  HostWrite again = WriteHostFile(f, stored.data(), *n, offset);
-  if (again.done < *n) {
-    if (again.code == kAccessDenied)
-      return Fail(kAccessDenied, "write", f.name, "Another program has locked part of " + f.host + ".");
-    return RecordFail(kWriteError, "write", f, "could not be written: " + again.reason + "; nothing was written.");
+  std::string read;
+  if (!stored) {
+    read.assign(size, '\0');
+    std::optional<std::size_t> n = ReadHostAt(f, read.data(), read.size(), offset, reason);
+    if (!n)
+      return RecordFail(kWriteError, "write", f, "could not be written, its bytes not read first: " + reason + ".");
+    read.resize(*n);
+    stored = &read;
   }
+  if (stored->empty()) return 0;
+  HostWrite again = WriteHostFile(f, stored->data(), stored->size(), offset);
+  if (again.done < stored->size()) return WriteFail(f, again, "; nothing was written.");
   return 0;
 }
 
@@ -304,13 +314,9 @@ int WriteRecord(RecordFile& file, const std::uint8_t* record) {
   if (WriteRefusedBySeam()) return RecordFail(kWriteError, "write", *f, "was refused by the disk.");
   const std::uint64_t offset = f->position * f->recordSize;
   if (int refused = RefusedPastSizeLimit(*f, offset, f->recordSize)) return refused;
-  if (int refused = MakeRoom(*f, offset)) return refused;
+  if (int refused = MakeRoom(*f, offset, f->recordSize)) return refused;
   HostWrite w = WriteHostFile(*f, reinterpret_cast<const char*>(record), f->recordSize, offset);
-  if (w.done < f->recordSize) {
-    if (w.code == kAccessDenied)
-      return Fail(kAccessDenied, "write", f->name, "Another program has locked part of " + f->host + ".");
-    return RecordFail(kWriteError, "write", *f, "could not be written: " + w.reason + ".");
-  }
+  if (w.done < f->recordSize) return WriteFail(*f, w, ".");
   ++f->position;
   return Done();
 }
@@ -324,6 +330,67 @@ int OverwriteRecord(RecordFile& file, const std::uint8_t* record) {
   if ((f->position + 1) * f->recordSize > *size)
     return RecordFail(kReadError, "write", *f, "is not wholly in the file, which is not extended.");
   return WriteRecord(file, record);
+}
+
+int OverwriteRecords(RecordFile& file, const std::uint8_t* records, std::uint32_t count, std::uint32_t& written) {
+  written = 0;
+  OpenFile* f = RecordForWriting(file);
+  if (!f) return gDos.lastCode;
+  if (count == 0) return Done();
+  const std::size_t size = std::size_t{count} * f->recordSize;
+  const std::uint64_t offset = f->position * f->recordSize;
+  std::string reason;
+  std::optional<std::uint64_t> fileSize = HostFileSize(*f, reason);
+  if (!fileSize)
+    return RecordFail(kWriteError, "write", *f, "could not be written, the file not measured: " + reason + ".");
+  if (offset + size > *fileSize) {
+    // Named by the first record that is not wholly there.
+    const std::uint64_t missing = std::max<std::uint64_t>(f->position, *fileSize / f->recordSize);
+    return Fail(kReadError, "write", f->name,
+                "Record " + std::to_string(missing + 1) + " of " + f->host +
+                    " is not wholly in the file, which is not extended; nothing was written.");
+  }
+  if (int refused = RefusedPastSizeLimit(*f, offset, size)) return refused;
+  // What the records hold now: to claim their room with, where the host
+  // cannot set it aside, and to put a record back that a write cut short
+  // left part new.
+  std::string stored(size, '\0');
+  std::optional<std::size_t> n = ReadHostAt(*f, stored.data(), size, offset, reason);
+  if (!n || *n < size)
+    return RecordFail(kWriteError, "write", *f, "could not be written, its bytes not read first: " +
+                                                   (n ? std::string("the file ends sooner") : reason) + ".");
+  if (int refused = MakeRoom(*f, offset, size, &stored)) return refused;
+  const char* data = reinterpret_cast<const char*>(records);
+  HostWrite w;
+  if (WriteRefusedBySeam()) {
+    // As a disk that fills part-way: it stops inside a record, halfway.
+    w = WriteHostFile(*f, data, std::size_t{count / 2} * f->recordSize + f->recordSize / 2, offset);
+    if (w.code == 0) {
+      w.code = kWriteError;
+      w.reason = "refused by the disk";
+    }
+  } else {
+    w = WriteHostFile(*f, data, size, offset);
+  }
+  if (w.done == size) {
+    written = count;
+    f->position += count;
+    return Done();
+  }
+  // Cut short: the records written whole stand, the one it stopped inside
+  // gets its bytes back, so that no record is left part new.
+  written = static_cast<std::uint32_t>(w.done / f->recordSize);
+  f->position += written;
+  const std::size_t whole = std::size_t{written} * f->recordSize;
+  const std::size_t torn = w.done - whole;
+  if (torn > 0) {
+    HostWrite back = WriteHostFile(*f, stored.data() + whole, torn, offset + whole);
+    if (back.done < torn)
+      return RecordFail(kWriteError, "write", *f,
+                        "could not be written: " + w.reason + "; its first " + std::to_string(torn) +
+                            " bytes were written and could not be put back: " + back.reason + ".");
+  }
+  return WriteFail(*f, w, "; nothing of it was written.");
 }
 
 int CloseRecordFile(RecordFile& file) {

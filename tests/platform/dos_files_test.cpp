@@ -346,6 +346,63 @@ TEST_F(DosFiles, TheReportNamesTheHostPathAndTheRecordFromOne) {
 
 namespace {
 
+// A run of records in one write: over records wholly in the file only,
+// and whole records or none of a record, whatever stops it.
+TEST_F(DosFiles, ARunOfRecordsIsWrittenOverWholeRecordsOnlyAndWholeOrNotAtAll) {
+  const std::string before = Block('a', 4) + Block('b', 4) + Block('c', 4) + Block('d', 4) + Block('e', 4) + "zz";
+  const std::string xs = Block('x', 20);
+  struct Case {
+    const char* what;
+    std::uint32_t from, count;
+    bool refused;  // by the fault seam, which stops the write inside a record
+    int result;
+    std::uint32_t written;
+    std::string after;
+    std::string detail;  // of the failure, after the host path
+  } cases[] = {
+      {"three records", 1, 3, false, 0, 3, Block('a', 4) + Block('x', 12) + Block('e', 4) + "zz", ""},
+      {"up to the last whole record", 3, 2, false, 0, 2, Block('a', 4) + Block('b', 4) + Block('c', 4) + Block('x', 8) + "zz", ""},
+      {"into the bytes after the last whole record", 4, 2, false, dos::kReadError, 0, before,
+       "Record 6 of % is not wholly in the file, which is not extended; nothing was written."},
+      {"from past the end", 7, 1, false, dos::kReadError, 0, before,
+       "Record 8 of % is not wholly in the file, which is not extended; nothing was written."},
+      {"cut short in its third record", 0, 5, true, dos::kWriteError, 2, Block('x', 8) + before.substr(8),
+       "Record 3 of % could not be written: refused by the disk; nothing of it was written."},
+      {"cut short in its only record", 2, 1, true, dos::kWriteError, 0, before,
+       "Record 3 of % could not be written: refused by the disk; nothing of it was written."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::InitDosServices();
+    dir_.WriteFile("run.dat", before);
+    dos::SetOpenMode(kExclusive);
+    dos::RecordFile f;
+    ASSERT_EQ(dos::OpenRecordFile(f, "RUN.DAT", 4), 0);
+    ASSERT_EQ(dos::SeekRecord(f, c.from), 0);
+    if (c.refused) dos::FailNextWrite();
+    std::uint32_t written = 99;
+    EXPECT_EQ(dos::OverwriteRecords(f, reinterpret_cast<const std::uint8_t*>(xs.data()), c.count, written), c.result);
+    EXPECT_EQ(written, c.written);
+    if (c.result == 0) {
+      // On past the run: the next record is read, or the end is met.
+      std::array<std::uint8_t, 4> next{};
+      const bool atEnd = c.from + c.count == 5;
+      EXPECT_EQ(dos::ReadRecord(f, next.data()), atEnd ? dos::kReadError : 0);
+      if (!atEnd) {
+        EXPECT_EQ(std::string(next.begin(), next.end()), before.substr(4 * (c.from + c.count), 4));
+      }
+    } else {
+      EXPECT_THROW(dos::CheckLastFileOperation(), platform::ProgramEnded);
+      std::string detail = c.detail;
+      detail.replace(detail.find('%'), 1, dir_.HostPath("run.dat"));
+      const std::string& report = platform::LastRunTimeErrorReport();
+      EXPECT_EQ(report.substr(report.find('\n') + 1), detail + "\n");
+    }
+    dos::CloseRecordFile(f);
+    EXPECT_EQ(dir_.ReadFile("run.dat"), c.after);
+  }
+}
+
 TEST_F(DosFiles, OverwritingNeverExtendsTheFileWhereAPlainWriteWould) {
   dir_.WriteFile("data.dat", Block('a', 4) + "bb");
   dos::SetOpenMode(kExclusive);

@@ -76,18 +76,19 @@ TEST_F(FileMessages, RunOnAfterTheFileServicesSentenceWithoutDoubledPunctuation)
   EXPECT_EQ(Err(), "ombplay: cannot reset missing.dat (DOS error 2): There is no file " + Host("missing.dat") + "\n");
 
   // A file that goes while reset walks it: the count of what was done
-  // follows the reason.
-  dir_.WriteFile("OMBPLAY.DAT", Bytes(Player("Al", "Bo", 1, 3, 0, 0, 0, 0, 0)) +
-                                    Bytes(Player("Cy", "Di", 2, 4, 0, 0, 0, 0, 0)));
+  // follows the reason. A visit takes 256 records.
+  std::string records;
+  for (int i = 0; i < 300; ++i) records += Bytes(Player("Al", "Bo", 1, 3, 0, 0, 0, 0, 0));
+  dir_.WriteFile("OMBPLAY.DAT", records);
   int closes = 0;
   platform::dos::AfterEveryRecordClose([&] {
-    // The count's visit, then record 1's.
+    // The count's visit, then the first 256 records'.
     if (++closes == 2) std::filesystem::remove(Host("OMBPLAY.DAT"));
   });
   EXPECT_EQ(Run({"reset", "OMBPLAY.DAT", "all"}), ombplay::kExitFile);
   platform::dos::AfterEveryRecordClose(nullptr);
-  EXPECT_EQ(Err(), "ombplay: cannot reset record 2 of OMBPLAY.DAT (DOS error 2): There is no file " +
-                       Host("OMBPLAY.DAT") + "; 1 record reset before it\n");
+  EXPECT_EQ(Err(), "ombplay: cannot reset record 257 of OMBPLAY.DAT (DOS error 2): There is no file " +
+                       Host("OMBPLAY.DAT") + "; 256 records reset before it\n");
 }
 
 TEST_F(FileMessages, AFileThatCannotBeReadIsSaidToBeOneAndOnlyAReadableOneIsReadOnly) {

@@ -3,10 +3,6 @@
 // since the dump is kept (or the import refused when both changed one
 // field), and another program writing the same records while the import
 // runs keeps what it wrote.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -15,6 +11,7 @@
 #include <vector>
 
 #include "editor/player_fields.h"
+#include "tests/tools/field_writer.h"
 #include "tests/tools/ombplay_fixture.h"
 #include "tools/ombplay/csv_import.h"
 #include "tools/ombplay/formats.h"
@@ -287,41 +284,48 @@ TEST_F(ThreeWay, WhatAnotherProgramWroteSinceTheDumpIsKeptAndAFieldBothChangedIs
   }
 }
 
-// Checked once more inside each record's write: a field that another
+// Checked once more inside the visit that writes: a field that another
 // program changes after the check is left as that program wrote it, and
-// the import says so when it ends.
+// the import says so when it ends. A visit takes 256 records, so records
+// 300 and 301 are visited after record 1's visit is over.
 TEST_F(ThreeWay, AFieldChangedBetweenTheCheckAndTheWriteIsNotWrittenOver) {
   std::vector<PlayerRecord> players = TwoPlayers();
+  for (int i = 2; i < 300; ++i)
+    players.insert(players.end() - 1, Player("Filler " + std::to_string(i), "F", 4, 0, 0, 0, 0, 0, 0));
   players.push_back(Player("Cy", "Cat", 3, 0, 0, 0, 0, 0, 0));
-  DumpAndEdit(players, {{1, "gems", "1"}, {2, "gems", "2"}, {2, "gold", "20"}, {3, "gems", "3"}});
+  ASSERT_EQ(players[299].RealName, "Bo Reed");
+  DumpAndEdit(players, {{1, "gems", "1"}, {300, "gems", "2"}, {300, "gold", "20"}, {301, "gems", "3"}});
   ombplay::ImportOptions options;
   bool written = true;
-  // After record 1: the gold of record 2 to 4242, its kids to 7, and the
-  // gems of record 3 to the sheet's own value.
+  // After record 1: the gold of record 300 to 4242, its kids to 7, and the
+  // gems of record 301 to the sheet's own value.
+  std::vector<std::uint32_t> told;
   options.afterRecord = [&](std::uint32_t record) {
+    told.push_back(record);
     if (record != 1) return;
     const std::string host = dir_.HostPath("OMBPLAY.DAT");
-    written &= testsupport::WriteAsAnotherProcess(host, editor::kRecordSize + editor::offset::Gold, LittleEndian(4242, 4));
-    written &= testsupport::WriteAsAnotherProcess(host, editor::kRecordSize + editor::offset::KidsSold, LittleEndian(7, 2));
-    written &= testsupport::WriteAsAnotherProcess(host, 2 * editor::kRecordSize + editor::offset::Gems, LittleEndian(3, 2));
+    written &= testsupport::WriteAsAnotherProcess(host, 299 * editor::kRecordSize + editor::offset::Gold, LittleEndian(4242, 4));
+    written &= testsupport::WriteAsAnotherProcess(host, 299 * editor::kRecordSize + editor::offset::KidsSold, LittleEndian(7, 2));
+    written &= testsupport::WriteAsAnotherProcess(host, 300 * editor::kRecordSize + editor::offset::Gems, LittleEndian(3, 2));
   };
   ombplay::Output output;
   EXPECT_EQ(ombplay::ImportCsv("OMBPLAY.DAT", "sheet.csv", options, output), ombplay::kExitFile);
   ASSERT_TRUE(written);
-  EXPECT_EQ(output.out, "record 1: gems 250 -> 1\nrecord 2: gems 10 -> 2\nombplay: changed 2 fields in 2 records of " +
+  EXPECT_EQ(told, (std::vector<std::uint32_t>{1, 300, 301}));
+  EXPECT_EQ(output.out, "record 1: gems 250 -> 1\nrecord 300: gems 10 -> 2\nombplay: changed 2 fields in 2 records of " +
                             Path() + "\n");
   EXPECT_EQ(output.err,
-            "ombplay: not written: sheet.csv line 3, record 2, gold: dumped 500, stored now 4242, sheet 20 (another "
-            "program changed it during the import)\n"
+            "ombplay: not written: sheet.csv line 301, record 300, gold: dumped 500, stored now 4242, sheet 20 "
+            "(another program changed it during the import)\n"
             "ombplay: 1 field of the sheet not written, every other change written; dump again and edit the new "
             "sheet, or use ombplay set\n");
   players[0].Gems = 1;
-  players[1].Gems = 2;
-  players[1].Gold = 4242;
-  players[1].KidsSold = 7;
-  players[2].Gems = 3;
+  players[299].Gems = 2;
+  players[299].Gold = 4242;
+  players[299].KidsSold = 7;
+  players[300].Gems = 3;
   EXPECT_EQ(Database(), DatabaseOf(players));
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{"OMBPLAY.DAT\t1\tgems\t250\t1", "OMBPLAY.DAT\t2\tgems\t10\t2"}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"OMBPLAY.DAT\t1\tgems\t250\t1", "OMBPLAY.DAT\t300\tgems\t10\t2"}));
 }
 
 // Older dumps and sheets made by hand have no "stored" column: each cell is
@@ -578,98 +582,15 @@ TEST_F(Import, AnotherProgramsWritesBetweenTwoRecordsAreKept) {
   EXPECT_EQ(log[41], "OMBPLAY.DAT\t42\tgems\t0\t42");
 }
 
-// A child that, until told to stop, takes the exclusive lock, adds one to
-// the defense of the next record and gives the lock back, round and round
-// every fifth of a millisecond;
-// at the end it reports how often it changed each record.
-class DefenseCounter {
- public:
-  explicit DefenseCounter(const std::string& host) {
-    int started[2], stop[2], counts[2];
-    if (::pipe(started) != 0 || ::pipe(stop) != 0 || ::pipe(counts) != 0) throw std::runtime_error("pipe");
-    child_ = ::fork();
-    if (child_ < 0) throw std::runtime_error("fork");
-    if (child_ == 0) {
-      ::close(started[0]);
-      ::close(stop[1]);
-      ::close(counts[0]);
-      ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
-      std::vector<std::uint32_t> done(kRecords, 0);
-      int fd = ::open(host.c_str(), O_RDWR);
-      bool ok = fd >= 0;
-      for (std::uint64_t n = 0; ok; ++n) {
-        char c;
-        if (::read(stop[0], &c, 1) >= 0) break;  // the parent closed its end
-        const std::uint32_t r = static_cast<std::uint32_t>(n % kRecords);
-        const off_t at = static_cast<off_t>(r * editor::kRecordSize + editor::offset::Defense);
-        struct flock lock{};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        ok = ::fcntl(fd, F_SETLKW, &lock) == 0;
-        unsigned char v[2];
-        ok = ok && ::pread(fd, v, 2, at) == 2;
-        std::uint16_t value = static_cast<std::uint16_t>(v[0] | (v[1] << 8)) + 1;
-        v[0] = static_cast<unsigned char>(value);
-        v[1] = static_cast<unsigned char>(value >> 8);
-        ok = ok && ::pwrite(fd, v, 2, at) == 2;
-        lock.l_type = F_UNLCK;
-        ::fcntl(fd, F_SETLK, &lock);
-        ++done[r];
-        if (n == 0) (void)!::write(started[1], "s", 1);
-        // As a game writes: often, but with the file free most of the
-        // time (one that never lets go gets the DOS error 5 it deserves).
-        ::usleep(200);
-      }
-      bool whole = ::write(counts[1], done.data(), done.size() * sizeof done[0]) ==
-                   static_cast<ssize_t>(done.size() * sizeof done[0]);
-      ::_exit(ok && whole ? 0 : 1);
-    }
-    ::close(started[1]);
-    ::close(stop[0]);
-    ::close(counts[1]);
-    stop_ = stop[1];
-    counts_ = counts[0];
-    char c;
-    started_ = ::read(started[0], &c, 1) == 1;
-    ::close(started[0]);
-  }
-  bool Started() const { return started_; }
-
-  // Stops the child: how often it changed each record, empty when it failed.
-  std::vector<std::uint32_t> Stop() {
-    ::close(stop_);
-    std::vector<std::uint32_t> done(kRecords, 0);
-    std::size_t want = done.size() * sizeof done[0], got = 0;
-    while (got < want) {
-      ssize_t n = ::read(counts_, reinterpret_cast<char*>(done.data()) + got, want - got);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    ::close(counts_);
-    int status = 0;
-    ::waitpid(child_, &status, 0);
-    child_ = -1;
-    if (got != want || !WIFEXITED(status) || WEXITSTATUS(status) != 0) done.clear();
-    return done;
-  }
-  ~DefenseCounter() {
-    if (child_ > 0) Stop();
-  }
-
- private:
-  pid_t child_ = -1;
-  int stop_ = -1;
-  int counts_ = -1;
-  bool started_ = false;
-};
-
 TEST_F(Import, AProgramWritingAllTheTimeLosesNoWriteToAnImportOfEveryRecord) {
   // Real waits: the file services' retries must give the other program's
   // lock the time DOS gives it.
   ombplay::StartHostMachine();
   dir_.WriteFile("OMBPLAY.DAT", NumberedPlayers());
   dir_.WriteFile("gems.csv", GemsSheet());
-  DefenseCounter counter(dir_.HostPath("OMBPLAY.DAT"));
+  // The defense of every record, which the import leaves; it reads and
+  // writes the records in visits of 256.
+  ombplaytest::FieldWriter counter(dir_.HostPath("OMBPLAY.DAT"), kRecords, editor::offset::Defense, 2);
   ASSERT_TRUE(counter.Started());
   ASSERT_EQ(Run({"import", "OMBPLAY.DAT", "gems.csv"}), ombplay::kExitOk) << Err();
   const std::vector<std::uint32_t> done = counter.Stop();

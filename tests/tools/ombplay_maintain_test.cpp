@@ -321,24 +321,27 @@ TEST_F(Maintain, ALogNamedAsTheDatabaseIsRefusedAndTheDatabaseKeepsItsSize) {
   EXPECT_FALSE(dir_.Exists("ROVADOD.LOG"));
 }
 
-TEST_F(Maintain, AFullDiskDuringALogAppendLeavesWholeLinesAndTheNextRecordsOnTheirOwn) {
+TEST_F(Maintain, AFullDiskDuringALogAppendLeavesWholeLinesAndTheNextEntryOnItsOwn) {
   // A log that an older fault left cut short, then a reset of all records
-  // whose first record's lines the disk refuses part-way.
+  // whose lines the disk refuses part-way: records 1 and 3 are written in
+  // one visit, one write each, and their lines go in one append.
   const std::string cutShort = "2026-12-21T23:59:59+01:00\tOMBPLAY.DAT\t1\tgold\t1\t2\r\n2026-12-2";
   dir_.WriteFile("ROVADOD.LOG", cutShort);
-  platform::dos::FailNextWrite(1);  // record 1 is written, its lines are not
+  platform::dos::FailNextWrite(2);
   ASSERT_EQ(Run({"reset", "OMBPLAY.DAT", "all"}), ombplay::kExitOk) << Err();
   EXPECT_EQ(Stored(0).Gold, 0);
   EXPECT_EQ(Stored(2).Gold, 0);
   EXPECT_NE(Err().find("ROVADOD.LOG could not be written (DOS error 101: "), std::string::npos) << Err();
   EXPECT_NE(Err().find("cut back"), std::string::npos) << Err();
+  EXPECT_EQ(dir_.ReadFile("ROVADOD.LOG"), cutShort);
+  // The next entry starts on a line of its own, whole.
+  ASSERT_EQ(Run({"set", "OMBPLAY.DAT", "2", "gems=1"}), ombplay::kExitOk) << Err();
   const std::string log = dir_.ReadFile("ROVADOD.LOG");
   ASSERT_TRUE(log.starts_with(cutShort + "\r\n")) << log;
-  // Record 3's four lines follow, each whole; none of record 1's.
   const std::vector<std::string> lines = LogLines();
-  ASSERT_EQ(lines.size(), 6u) << log;
-  for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with("OMBPLAY.DAT\t3\t")) << lines[i];
-  EXPECT_TRUE(log.ends_with("OMBPLAY.DAT\t3\tgold\t-5\t0\r\n")) << log;
+  ASSERT_EQ(lines.size(), 3u) << log;
+  EXPECT_EQ(lines[2], "OMBPLAY.DAT\t2\tgems\t0\t1");
+  EXPECT_TRUE(log.ends_with("\r\n")) << log;
 }
 
 class Backup : public OmbplayTest {};

@@ -246,6 +246,36 @@ TEST_F(WinFiles, TheSeamRefusesTheChosenWriteAndTheFileStaysAsItWas) {
   EXPECT_EQ(dir.Read("OMBPLAY.DAT"), Record('a'));
 }
 
+// A run of records in one write, over whole records only; one that stops
+// inside a record leaves that record as it was.
+TEST_F(WinFiles, ARunOfRecordsIsWrittenWholeOverTheFileAndNeverPartOfARecord) {
+  const std::string tail(40, 'T');
+  const std::string before = Record('a') + Record('b') + Record('c') + tail;
+  const std::string zs = Record('z') + Record('y') + Record('x');
+  auto run = [&](std::uint32_t from, std::uint32_t count, bool refused, std::uint32_t& written) {
+    dir.Write("OMBPLAY.DAT", before);
+    dos::RecordFile file;
+    EXPECT_EQ(Open(file, "OMBPLAY.DAT"), 0);
+    EXPECT_EQ(dos::SeekRecord(file, from), 0);
+    if (refused) dos::FailNextWrite();
+    const int result = dos::OverwriteRecords(file, reinterpret_cast<const std::uint8_t*>(zs.data()), count, written);
+    dos::InitDosServices();  // closes the file
+    return result;
+  };
+  std::uint32_t written = 0;
+  EXPECT_EQ(run(1, 2, false, written), 0);
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(dir.Read("OMBPLAY.DAT"), Record('a') + Record('z') + Record('y') + tail);
+  // Into the tail, which is no record: refused whole.
+  EXPECT_EQ(run(2, 2, false, written), dos::kReadError);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(dir.Read("OMBPLAY.DAT"), before);
+  // Stopped inside the second record: the first stands, the second is as it was.
+  EXPECT_EQ(run(0, 3, true, written), dos::kWriteError);
+  EXPECT_EQ(written, 1u);
+  EXPECT_EQ(dir.Read("OMBPLAY.DAT"), Record('z') + Record('b') + Record('c') + tail);
+}
+
 TEST_F(WinFiles, WhereNoRoomCanBeSetAsideTheRecordIsStillWrittenWholeAtItsPlace) {
   dir.Write("OMBPLAY.DAT", Record('a') + Record('b') + Record('c'));
   dos::SkipSpaceReservation();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <span>
 
 #include "editor/state.h"
 #include "editor/usage.h"
@@ -47,24 +48,41 @@ int Dump(const std::vector<std::string>& arguments, Output& output, Environment 
     file = a;
   }
   const std::string name = file.value_or("OMBPLAY.DAT");
-  Database database;
+  const Format chosen = format.value_or(Format::Table);
+  StoredFile stored;
   std::string message;
-  if (int err = ReadDatabase(name, database, message)) {
+  const std::size_t start = output.out.size();
+  int err = 0;
+  if (chosen == Format::Csv) {
+    // Each run's rows are made as its visit lets go of the file: the rows
+    // of a large file are not all held twice, and the work fills the pause
+    // between two visits.
+    AppendCsvHeader(output.out);
+    err = ReadRecordRuns(
+        name,
+        [&](std::uint32_t number, std::span<const editor::RecordBytes> records, std::uint32_t total) {
+          AppendCsvRows(number, records, total, output.out);
+        },
+        stored, message);
+  } else {
+    err = ReadStoredFile(name, stored, message);
+  }
+  if (err) {
+    output.out.resize(start);
     output.err += "ombplay: cannot read " + SafeMessageText(name) + " (DOS error " + std::to_string(err) +
                   "): " + SafeMessageText(message) + "\n";
     return kExitFile;
   }
-  switch (format.value_or(Format::Table)) {
+  switch (chosen) {
     case Format::Table:
-      output.out += FormatTable(database, environment.utf8);
+      output.out += FormatTable(DescribeFile(stored), environment.utf8);
       break;
     case Format::Csv:
-      output.out += FormatCsv(database);
       // CSV has no place for it; scripts still hear of it.
-      if (database.trailingBytes > 0) output.err += "ombplay: the " + TrailingNote(database) + "\n";
+      if (stored.trailingBytes > 0) output.err += "ombplay: the " + TrailingNote(stored.trailingBytes) + "\n";
       break;
     case Format::Json:
-      output.out += FormatJson(database);
+      output.out += FormatJson(DescribeFile(stored));
       break;
   }
   return kExitOk;
@@ -130,12 +148,13 @@ std::string OmbplayHelp() {
          "  backup  copies FILE, read under the lock, into DEST, which must not exist\n"
          "          (or into the directory DEST, under FILE's name).\n"
          "\n"
-         "Writes go record by record under the lock, as the editor's do, and each\n"
-         "changed value goes to the change log in whole lines: ROVADOD.LOG in the\n"
-         "current directory, refused when it is a link or no plain file (the\n"
-         "database is still written), or LOG with --log LOG (a host path or a DOS\n"
-         "name, followed through a link); --no-log writes none. --log may be given\n"
-         "once, and not with --no-log.\n"
+         "Writes are merged into the records as stored, under the lock, as the\n"
+         "editor's are (up to 256 records a visit), and each changed value goes to\n"
+         "the change log in whole lines: ROVADOD.LOG in the current directory,\n"
+         "refused when it is a link or no plain file (the database is still\n"
+         "written), or LOG with --log LOG (a host path or a DOS name, followed\n"
+         "through a link); --no-log writes none. --log may be given once, and not\n"
+         "with --no-log.\n"
          "\n"
          "  -h, --help     print this help and exit (after a command: its own)\n"
          "  -V, --version  print the version and exit\n"

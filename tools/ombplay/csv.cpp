@@ -78,8 +78,38 @@ bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& pro
 }
 
 std::string CsvTextCell(std::string_view utf8) {
-  const bool guarded = !utf8.empty() && std::string_view("=+-@\t\r'").find(utf8.front()) != std::string_view::npos;
-  return CsvField(guarded ? "'" + std::string(utf8) : std::string(utf8));
+  std::string out;
+  AppendCsvTextCell(out, utf8);
+  return out;
+}
+
+namespace {
+
+// What a spreadsheet runs as a formula, and the guard itself.
+bool GuardedStart(char c) {
+  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r' || c == '\'';
+}
+
+}  // namespace
+
+void AppendCsvTextCell(std::string& out, std::string_view utf8) {
+  const bool guarded = !utf8.empty() && GuardedStart(utf8.front());
+  if (!guarded) {
+    AppendCsvField(out, utf8);
+    return;
+  }
+  std::string text = "'";
+  text += utf8;
+  AppendCsvField(out, text);
+}
+
+void MakeCsvTextCell(std::string& out, std::size_t from) {
+  const std::string_view text = std::string_view(out).substr(from);
+  // Most cells are their text as it is.
+  if ((text.empty() || !GuardedStart(text.front())) && !CsvFieldQuoted(text)) return;
+  const std::string plain(text);
+  out.resize(from);
+  AppendCsvTextCell(out, plain);
 }
 
 std::string_view CsvTextValue(std::string_view cell) {

@@ -24,6 +24,11 @@ bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& pro
 // starts with =, +, -, @, a tab or a CR (which a spreadsheet would run as a
 // formula) or with ' itself, then quoted as CsvField quotes.
 std::string CsvTextCell(std::string_view utf8);
+// The same added to the end of `out`.
+void AppendCsvTextCell(std::string& out, std::string_view utf8);
+// The text from `from` to the end of `out` made into the cell CsvTextCell
+// makes of it, in place.
+void MakeCsvTextCell(std::string& out, std::size_t from);
 
 // A text cell's text as read back: one leading ' taken off, so that
 // CsvTextValue of a CsvTextCell, once unquoted, is the text again.

@@ -312,13 +312,20 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
   }
   const std::string where = SafeMessageText(database.hostPath);
 
+  // Written in the order of the records, so that a visit takes all the
+  // rows of the run it reads; --dry-run tells them in the same order.
+  std::vector<const ImportRow*> order;
+  order.reserve(plan.rows.size());
+  for (const ImportRow& row : plan.rows) order.push_back(&row);
+  std::sort(order.begin(), order.end(), [](const ImportRow* a, const ImportRow* b) { return a->record < b->record; });
+
   if (options.dryRun) {
     std::size_t fields = 0;
-    for (const ImportRow& row : plan.rows) {
-      const editor::PlayerRecord& stored = database.records[row.record - 1].player;
+    for (const ImportRow* row : order) {
+      const editor::PlayerRecord& stored = database.records[row->record - 1].player;
       editor::PlayerRecord after = stored;
-      MergeImportRow(row, after);
-      for (const std::string& line : ChangeLines(row.record, stored, after, options.utf8)) {
+      MergeImportRow(*row, after);
+      for (const std::string& line : ChangeLines(row->record, stored, after, options.utf8)) {
         output.out += line + "\n";
         ++fields;
       }
@@ -329,35 +336,52 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
   }
 
   ChangeLog log(databaseName, options.log);
-  std::size_t fields = 0, records = 0, notWritten = 0;
-  for (const ImportRow& row : plan.rows) {
-    // Checked again inside the write: a field that another program changed
-    // since the check is left as that program wrote it.
+  WantedRecords wanted;
+  wanted.indices.reserve(order.size());
+  for (const ImportRow* row : order) wanted.indices.push_back(row->record - 1);
+  // Each record's row and the fields that its merge left, kept from its
+  // change until its visit stands.
+  struct Pending {
+    const ImportRow* row = nullptr;
     std::vector<PlayerField> conflicts;
-    RecordVisit visit = ChangeStoredRecord(databaseName, row.record - 1,
-                                           [&](editor::PlayerRecord& r) { conflicts = MergeImportRow(row, r); });
-    if (visit.error != 0 || visit.pastEnd) {
-      const std::string why = visit.pastEnd ? "it is no longer in the file, which another program shortened"
-                                            : "DOS error " + std::to_string(visit.error) + ": " +
-                                                  SafeMessageText(visit.message);
-      output.err += "ombplay: cannot write record " + std::to_string(row.record) + " of " +
-                    SafeMessageText(databaseName) + " (" + why + "); " + Counted(records, "record") +
-                    (records == 1 ? " was" : " were") + " changed before it, the rest not\n";
-      output.err += log.FailureNote();
-      return kExitFile;
-    }
-    log.Record(row.record - 1, visit.stored, visit.written);
-    std::vector<std::string> lines = ChangeLines(row.record, visit.stored, visit.written, options.utf8);
-    for (const std::string& line : lines) output.out += line + "\n";
-    for (PlayerField field : conflicts) {
-      const ImportConflict c{row.line, row.record, field, *row.baseline, visit.stored, row.changes.values};
-      output.err += "ombplay: not written: " + file + " line " + std::to_string(row.line) + ", " +
-                    ConflictText(c, options.utf8) + " (another program changed it during the import)\n";
-    }
-    notWritten += conflicts.size();
-    if (visit.wrote) ++records;
-    fields += lines.size();
-    if (options.afterRecord) options.afterRecord(row.record);
+  };
+  std::vector<Pending> pending(editor::kRecordsPerVisit);
+  std::size_t fields = 0, notWritten = 0;
+  const BatchResult batch = ChangeStoredRecords(
+      databaseName, wanted,
+      [&](std::uint32_t index, editor::PlayerRecord& r) {
+        Pending& p = pending[index % pending.size()];
+        p.row = *std::lower_bound(order.begin(), order.end(), index + 1,
+                                  [](const ImportRow* row, std::uint32_t record) { return row->record < record; });
+        // Checked again inside the write: a field that another program
+        // changed since the check is left as that program wrote it.
+        p.conflicts = MergeImportRow(*p.row, r);
+      },
+      log,
+      [&](const RecordVisit& visit) {
+        const Pending& p = pending[visit.index % pending.size()];
+        const ImportRow& row = *p.row;
+        std::vector<std::string> lines = ChangeLines(row.record, visit.stored, visit.written, options.utf8);
+        for (const std::string& line : lines) output.out += line + "\n";
+        for (PlayerField field : p.conflicts) {
+          const ImportConflict c{row.line, row.record, field, *row.baseline, visit.stored, row.changes.values};
+          output.err += "ombplay: not written: " + file + " line " + std::to_string(row.line) + ", " +
+                        ConflictText(c, options.utf8) + " (another program changed it during the import)\n";
+        }
+        notWritten += p.conflicts.size();
+        fields += lines.size();
+        if (options.afterRecord) options.afterRecord(row.record);
+      });
+  const std::size_t records = batch.changed;
+  if (batch.error != 0 || batch.pastEnd) {
+    const std::string why = batch.pastEnd ? "it is no longer in the file, which another program shortened"
+                                          : "DOS error " + std::to_string(batch.error) + ": " +
+                                                SafeMessageText(batch.message);
+    output.err += "ombplay: cannot write record " + std::to_string(batch.stoppedAt + 1) + " of " +
+                  SafeMessageText(databaseName) + " (" + why + "); " + Counted(records, "record") +
+                  (records == 1 ? " was" : " were") + " changed before it, the rest not\n";
+    output.err += log.FailureNote();
+    return kExitFile;
   }
   output.out += "ombplay: changed " + Counted(fields, "field") + " in " + Counted(records, "record") + " of " + where + "\n";
   output.err += log.FailureNote();

@@ -3,8 +3,8 @@
 // three ways: what was dumped, what the sheet says, what is stored now; only
 // the cells the operator changed are written, and only over fields that
 // nobody else changed since the dump. Every row is checked against the
-// database before anything is written; then each record that changes gets
-// one merged write.
+// database before anything is written; then the records that change get
+// merged writes, in visits of up to 256 records (tools/ombplay/record_write.h).
 #pragma once
 
 #include <cstdint>
@@ -72,8 +72,9 @@ struct ImportOptions {
   bool dryRun = false;
   editor::LogTarget log;  // on, off, or the file of --log
   bool utf8 = true;
-  // Called after each record's write: tests make another program's writes
-  // come between two records here.
+  // Called for each record once the visit that wrote it is over and the
+  // lock given back: tests make another program's writes come between two
+  // visits here.
   std::function<void(std::uint32_t record)> afterRecord;
 };
 

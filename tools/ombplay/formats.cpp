@@ -1,6 +1,8 @@
 #include "tools/ombplay/formats.h"
 
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "display/utils.h"
@@ -18,10 +20,10 @@ std::string JoinNotes(const std::vector<std::string>& notes) {
 
 }  // namespace
 
-std::string TrailingNote(const Database& database) {
-  return std::to_string(database.trailingBytes) + " byte" + (database.trailingBytes == 1 ? "" : "s") +
-         " after the last whole record " + (database.trailingBytes == 1 ? "is" : "are") +
-         " not a record and " + (database.trailingBytes == 1 ? "is" : "are") + " ignored, as the editor ignores them";
+std::string TrailingNote(std::uint64_t trailingBytes) {
+  return std::to_string(trailingBytes) + " byte" + (trailingBytes == 1 ? "" : "s") +
+         " after the last whole record " + (trailingBytes == 1 ? "is" : "are") +
+         " not a record and " + (trailingBytes == 1 ? "is" : "are") + " ignored, as the editor ignores them";
 }
 
 namespace {
@@ -85,48 +87,93 @@ std::string FormatTable(const Database& database, bool utf8) {
          SafeMessageText(database.hostPath) + "\n";
   for (const StoredRecord& r : database.records)
     if (!r.notes.empty()) out += "Record " + std::to_string(r.number) + ": " + JoinNotes(r.notes) + ".\n";
-  if (database.trailingBytes > 0) out += "The " + TrailingNote(database) + ".\n";
+  if (database.trailingBytes > 0) out += "The " + TrailingNote(database.trailingBytes) + ".\n";
   return out;
 }
+
+namespace {
+
+template <typename Number>
+void AppendNumber(std::string& out, Number value) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end);
+}
+
+// Each byte's two lower-case hex digits.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {kDigits[b >> 4], kDigits[b & 0x0F]};
+  return pairs;
+}();
+
+void AppendStoredCell(std::string& out, const editor::RecordBytes& bytes) {
+  char hex[1 + 2 * editor::kRecordSize];
+  hex[0] = 'x';
+  for (std::size_t i = 0; i < bytes.size(); ++i) std::memcpy(hex + 1 + 2 * i, kHexPairs[bytes[i]].data(), 2);
+  out.append(hex, sizeof hex);
+}
+
+// Cell `column` of kCsvColumns for the record, as CsvCells gives it, added
+// to the end of `out`.
+void AppendCsvCell(std::string& out, const StoredRecord& r, std::size_t column) {
+  const editor::PlayerRecord& p = r.player;
+  switch (column) {
+    case 0: AppendNumber(out, r.number); break;
+    case 1: AppendDisplayText(out, p.RealName); break;
+    case 2: AppendDisplayText(out, PlainName(p.RealName)); break;
+    case 3: AppendDisplayText(out, p.GameName); break;
+    case 4: AppendDisplayText(out, PlainName(p.GameName)); break;
+    case 5: AppendNumber(out, p.PlayerNumber); break;
+    case 6: AppendNumber(out, p.VisitsToday); break;
+    case 7: AppendNumber(out, p.KidsSold); break;
+    case 8: AppendNumber(out, p.Gems); break;
+    case 9: AppendNumber(out, p.Defense); break;
+    case 10: AppendNumber(out, p.Strength); break;
+    case 11: AppendNumber(out, p.Gold); break;
+    case 12: out += JoinNotes(r.notes); break;
+    case 13: AppendStoredCell(out, r.bytes); break;
+  }
+}
+
+}  // namespace
 
 std::array<std::string, kCsvColumns.size()> CsvCells(const StoredRecord& r) {
-  const editor::PlayerRecord& p = r.player;
-  return {std::to_string(r.number),
-          DisplayText(p.RealName),
-          DisplayText(PlainName(p.RealName)),
-          DisplayText(p.GameName),
-          DisplayText(PlainName(p.GameName)),
-          std::to_string(p.PlayerNumber),
-          std::to_string(p.VisitsToday),
-          std::to_string(p.KidsSold),
-          std::to_string(p.Gems),
-          std::to_string(p.Defense),
-          std::to_string(p.Strength),
-          std::to_string(p.Gold),
-          JoinNotes(r.notes),
-          StoredCell(r.bytes)};
+  std::array<std::string, kCsvColumns.size()> cells;
+  for (std::size_t c = 0; c < cells.size(); ++c) AppendCsvCell(cells[c], r, c);
+  return cells;
 }
 
-std::string FormatCsv(const Database& database) {
-  std::string out;
-  for (const CsvColumn& column : kCsvColumns) out += (out.empty() ? "" : ",") + std::string(column.name);
+void AppendCsvHeader(std::string& out) {
+  for (const CsvColumn& column : kCsvColumns) {
+    if (&column != &kCsvColumns.front()) out += ',';
+    out += column.name;
+  }
   out += "\r\n";
-  for (const StoredRecord& r : database.records) {
-    const auto cells = CsvCells(r);
-    for (std::size_t c = 0; c < cells.size(); ++c)
-      out += (c ? "," : "") + (kCsvColumns[c].text ? CsvTextCell(cells[c]) : cells[c]);
+}
+
+void AppendCsvRows(std::uint32_t number, std::span<const editor::RecordBytes> records, std::uint32_t total,
+                   std::string& out) {
+  // About what a row of the sample players takes, so that a large dump
+  // is not copied again and again as it grows.
+  if (number == 1) out.reserve(out.size() + std::size_t{300} * total);
+  StoredRecord r;
+  for (const editor::RecordBytes& bytes : records) {
+    DescribeRecord(number++, bytes, r);
+    for (std::size_t c = 0; c < kCsvColumns.size(); ++c) {
+      if (c) out += ',';
+      const std::size_t from = out.size();
+      AppendCsvCell(out, r, c);
+      if (kCsvColumns[c].text) MakeCsvTextCell(out, from);
+    }
     out += "\r\n";
   }
-  return out;
 }
 
 std::string StoredCell(const editor::RecordBytes& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex = "x";
-  for (std::uint8_t b : bytes) {
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 0x0F];
-  }
+  std::string hex;
+  AppendStoredCell(hex, bytes);
   return hex;
 }
 

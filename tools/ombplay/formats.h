@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,8 +45,13 @@ constexpr std::array<CsvColumn, 14> kCsvColumns = {{
 // before quoting and the formula guard: names as their UTF-8 glyphs.
 std::array<std::string, kCsvColumns.size()> CsvCells(const StoredRecord& record);
 
-// A header row, then one row per record, CR LF line ends.
-std::string FormatCsv(const Database& database);
+// A header row, then one row per record, CR LF line ends, added to the end
+// of `out`: the header, then the rows of each run of records as it is read
+// (ReadRecordRuns), each record described as its row is written; `total`,
+// the records to come, sets room aside for them at the first.
+void AppendCsvHeader(std::string& out);
+void AppendCsvRows(std::uint32_t number, std::span<const editor::RecordBytes> records, std::uint32_t total,
+                   std::string& out);
 
 // The record's bytes as the "stored" cell holds them: an x, then 172
 // lower-case hex digits. The x keeps a spreadsheet from taking a cell of
@@ -55,7 +61,7 @@ std::string StoredCell(const editor::RecordBytes& bytes);
 bool ParseStoredCell(std::string_view cell, editor::RecordBytes& bytes);
 
 // "N bytes after the last whole record are not a record and are ignored...".
-std::string TrailingNote(const Database& database);
+std::string TrailingNote(std::uint64_t trailingBytes);
 
 // {"records": [...], "trailing_bytes": N}; names exactly as stored, and
 // each record's bytes under "stored" as in the CSV.

@@ -1,7 +1,9 @@
 #include "tools/ombplay/maintain.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <string_view>
 #include <optional>
 
 #include "display/utils.h"
@@ -136,11 +138,12 @@ int SetCommand(const std::vector<std::string>& arguments, Output& output, Enviro
   if (int err = CountRecords(name, records, message)) return FileError(output, "write", name, err, message);
 
   ChangeLog log(name, args->Log());
-  RecordVisit visit = ChangeStoredRecord(name, record - 1, [&](editor::PlayerRecord& r) { ApplyEdits(edits, r); });
-  if (visit.error) return FileError(output, "write", name, visit.error, visit.message);
-  if (visit.pastEnd) return PastEnd(output, name, record, visit.records);
-  log.Record(record - 1, visit.stored, visit.written);
-  std::vector<std::string> lines = ChangeLines(record, visit.stored, visit.written, environment.utf8);
+  std::vector<std::string> lines;
+  BatchResult batch = ChangeStoredRecords(
+      name, {.indices = {record - 1}}, [&](std::uint32_t, editor::PlayerRecord& r) { ApplyEdits(edits, r); }, log,
+      [&](const RecordVisit& visit) { lines = ChangeLines(record, visit.stored, visit.written, environment.utf8); });
+  if (batch.error) return FileError(output, "write", name, batch.error, batch.message);
+  if (batch.pastEnd) return PastEnd(output, name, record, batch.records);
   for (const std::string& line : lines) output.out += line + "\n";
   output.out += "ombplay: record " + std::to_string(record) + " of " + HostName(name) + ": " +
                 (lines.empty() ? "already as given, nothing written" : Counted(lines.size(), "field") + " changed") +
@@ -164,37 +167,58 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
   if (int err = CountRecords(name, records, message)) return FileError(output, "reset", name, err, message);
 
   ChangeLog log(name, args->Log());
-  std::size_t changedRecords = 0, changedFields = 0;
-  std::uint32_t looked = 0;
-  // One visit per record; the count is taken afresh at each, so a file that
-  // grows or shrinks meanwhile is walked to its end as it then is.
-  for (std::uint32_t record = first;; ++record) {
-    std::vector<std::string> told;
-    RecordVisit visit = ChangeStoredRecord(name, record - 1, [&](editor::PlayerRecord& r) {
-      editor::ApplyResetRules(r, [&](const std::string& text) { told.push_back(text); });
-    });
-    if (visit.error) {
-      output.err += "ombplay: cannot reset record " + std::to_string(record) + " of " + SafeMessageText(name) +
-                    " (DOS error " + std::to_string(visit.error) + "): " + SafeMessageText(visit.message) + "; " +
-                    Counted(changedRecords, "record") + " reset before it\n";
-      LogNote(output, log);
-      return kExitFile;
-    }
-    if (visit.pastEnd) {
-      if (!all) return PastEnd(output, name, record, visit.records);
-      break;
-    }
-    ++looked;
-    log.Record(record - 1, visit.stored, visit.written);
-    for (const std::string& text : told) output.out += "record " + std::to_string(record) + ":" + text + "\n";
-    if (visit.wrote) {
-      ++changedRecords;
-      changedFields += told.size();
-    }
-    if (!all) break;
+  std::size_t changedFields = 0;
+  // The rules that fired for each record, kept from its change until its
+  // visit stands; their lines are written once the lock is let go.
+  struct Told {
+    std::array<std::string_view, 8> texts;
+    std::size_t fields = 0;
+  };
+  std::vector<Told> told(editor::kRecordsPerVisit);
+  // Room for every record's lines at once (at most seven rules, of some 50
+  // bytes each): the text of a large file is not copied again and again as
+  // it grows.
+  if (all) output.out.reserve(output.out.size() + std::size_t{records} * 7 * 56);
+  WantedRecords wanted;
+  if (all) wanted.toEnd = true;
+  else wanted.indices = {first - 1};
+  const BatchResult batch = ChangeStoredRecords(
+      name, wanted,
+      [&](std::uint32_t index, editor::PlayerRecord& r) {
+        Told& t = told[index % told.size()];
+        t.fields = 0;
+        editor::ApplyResetRules(r, [&](std::string_view text) {
+          if (t.fields < t.texts.size()) t.texts[t.fields++] = text;
+        });
+      },
+      log,
+      [&](const RecordVisit& visit) {
+        const Told& t = told[visit.index % told.size()];
+        if (t.fields == 0) return;
+        char lead[16];
+        const std::string_view number(lead, static_cast<std::size_t>(
+                                                std::to_chars(lead, lead + sizeof lead, visit.index + 1).ptr - lead));
+        for (std::size_t i = 0; i < t.fields; ++i) {
+          output.out += "record ";
+          output.out += number;
+          output.out += ':';
+          output.out += t.texts[i];
+          output.out += '\n';
+        }
+        if (visit.wrote) changedFields += t.fields;
+      });
+  if (batch.error) {
+    output.err += "ombplay: cannot reset record " + std::to_string(batch.stoppedAt + 1) + " of " +
+                  SafeMessageText(name) + " (DOS error " + std::to_string(batch.error) +
+                  "): " + SafeMessageText(batch.message) + "; " + Counted(batch.changed, "record") +
+                  " reset before it\n";
+    LogNote(output, log);
+    return kExitFile;
   }
-  output.out += "ombplay: reset " + Counted(changedFields, "field") + " in " + display::ThousandsText(static_cast<std::int32_t>(changedRecords)) +
-                " of " + Counted(looked, "record") + " looked at in " + HostName(name) + "\n";
+  if (batch.pastEnd) return PastEnd(output, name, first, batch.records);
+  output.out += "ombplay: reset " + Counted(changedFields, "field") + " in " +
+                display::ThousandsText(static_cast<std::int32_t>(batch.changed)) + " of " +
+                Counted(batch.looked, "record") + " looked at in " + HostName(name) + "\n";
   LogNote(output, log);
   return kExitOk;
 }

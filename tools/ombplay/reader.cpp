@@ -6,6 +6,7 @@
 #include "display/utils.h"
 #include "platform/dos.h"
 #include "tools/ombplay/failure.h"
+#include "tools/ombplay/visit_pacer.h"
 
 namespace ombplay {
 namespace {
@@ -48,63 +49,121 @@ std::vector<std::string> RecordNotes(const editor::RecordBytes& bytes, const edi
   return notes;
 }
 
+int ReadRecordRuns(const std::string& name, const RecordRun& run, StoredFile& stored, std::string& message) {
+  stored = StoredFile{};
+  // The name is looked up at the first visit only.
+  dos::ResolvedOnce resolved;
+  VisitPacer pacer;
+  std::vector<editor::RecordBytes> buffer(editor::kRecordsPerVisit);
+  std::uint32_t total = 0;
+  for (std::uint32_t next = 0;;) {
+    pacer.BeforeVisit();
+    // Read access with a lock that shares with other readers but not with
+    // a writer: a record the editor is writing at this moment is never read
+    // half-written, and read-only files and media can still be shown.
+    dos::SetOpenMode(dos::kReadAccess | dos::kDenyAll);
+    dos::RecordFile file;
+    if (int err = dos::OpenRecordFile(file, name, editor::kRecordSize)) {
+      message = LastFileFailure();
+      return err;
+    }
+    auto fail = [&](int err) {
+      message = LastFileFailure();  // closes the file too
+      return err;
+    };
+    std::uint32_t count = 0;
+    if (int err = dos::RecordFileSize(file, count)) return fail(err);
+    if (next == 0) {
+      stored.hostPath = dos::HostPath(name).value_or(name);
+      if (count > kMaxRecords) {
+        dos::CloseRecordFile(file);
+        message = TooManyRecords(stored.hostPath, count);
+        return dos::kReadError;
+      }
+      total = count;
+    }
+    if (count < next) {
+      dos::CloseRecordFile(file);
+      message = stored.hostPath + " was shortened to " + std::to_string(count) + " records while it was read";
+      return dos::kReadError;
+    }
+    // Shortened meanwhile: read to the end it has now.
+    total = std::min(total, count);
+    const std::uint32_t wanted = std::min<std::uint32_t>(editor::kRecordsPerVisit, total - next);
+    std::uint32_t read = 0;
+    if (wanted > 0) {
+      if (int err = dos::SeekRecord(file, next)) return fail(err);
+      if (int err = dos::ReadRecords(file, buffer.front().data(), wanted, read)) return fail(err);
+      if (read < wanted) {
+        // Shortened under the lock by a program that ignores it.
+        // Reading the first missing record alone tells what it tells.
+        const int err = dos::ReadRecord(file, buffer.front().data());
+        return fail(err != 0 ? err : dos::kReadError);
+      }
+    }
+    if (next + read == total) {
+      // The last visit: what lies after the file's last whole record (records
+      // that came after the first visit are not read, nor counted here).
+      std::error_code ec;
+      const std::uintmax_t size = std::filesystem::file_size(stored.hostPath, ec);
+      const std::uint64_t whole = std::uint64_t{count} * editor::kRecordSize;
+      if (!ec && size > whole) stored.trailingBytes = size - whole;
+    }
+    if (int err = dos::CloseRecordFile(file)) return fail(err);
+    pacer.LetGo();
+    if (read > 0) run(next + 1, std::span<const editor::RecordBytes>(buffer.data(), read), total);
+    next += read;
+    if (next == total) return 0;
+  }
+}
+
+int ReadStoredFile(const std::string& name, StoredFile& stored, std::string& message) {
+  std::vector<editor::RecordBytes> records;
+  const int err = ReadRecordRuns(
+      name,
+      [&](std::uint32_t, std::span<const editor::RecordBytes> run, std::uint32_t total) {
+        records.reserve(total);
+        records.insert(records.end(), run.begin(), run.end());
+      },
+      stored, message);
+  if (err == 0) stored.records = std::move(records);
+  return err;
+}
+
+void DescribeRecord(std::uint32_t number, const editor::RecordBytes& bytes, StoredRecord& record) {
+  record.number = number;
+  record.bytes = bytes;
+  record.player = editor::ParseRecord(bytes);
+  record.notes = RecordNotes(bytes, record.player);
+}
+
+Database DescribeFile(const StoredFile& file) {
+  Database database;
+  database.hostPath = file.hostPath;
+  database.trailingBytes = file.trailingBytes;
+  database.records.resize(file.records.size());
+  for (std::size_t i = 0; i < file.records.size(); ++i)
+    DescribeRecord(static_cast<std::uint32_t>(i + 1), file.records[i], database.records[i]);
+  return database;
+}
+
 int ReadDatabase(const std::string& name, Database& database, std::string& message) {
   database = Database{};
-  // Read access with a lock that shares with other readers but not with a
-  // writer: a record the editor is writing at this moment is never read
-  // half-written, and read-only files and media can still be shown.
-  dos::SetOpenMode(dos::kReadAccess | dos::kDenyAll);
-  dos::RecordFile file;
-  if (int err = dos::OpenRecordFile(file, name, editor::kRecordSize)) {
-    message = LastFileFailure();
-    return err;
-  }
-  auto fail = [&](int err) {
-    message = LastFileFailure();
-    dos::CloseRecordFile(file);
+  StoredFile stored;
+  // Each run is described while the file is left free after its visit.
+  const int err = ReadRecordRuns(
+      name,
+      [&](std::uint32_t number, std::span<const editor::RecordBytes> run, std::uint32_t total) {
+        database.records.reserve(total);
+        for (const editor::RecordBytes& bytes : run) DescribeRecord(number++, bytes, database.records.emplace_back());
+      },
+      stored, message);
+  if (err) {
     database = Database{};
     return err;
-  };
-  std::uint32_t count = 0;
-  if (int err = dos::RecordFileSize(file, count)) return fail(err);
-  database.hostPath = dos::HostPath(name).value_or(name);
-  if (count > kMaxRecords) {
-    dos::CloseRecordFile(file);
-    message = TooManyRecords(database.hostPath, count);
-    database = Database{};
-    return dos::kReadError;
   }
-  std::error_code ec;
-  std::uintmax_t size = std::filesystem::file_size(database.hostPath, ec);
-  std::uint64_t whole = std::uint64_t{count} * editor::kRecordSize;
-  if (!ec && size > whole) database.trailingBytes = size - whole;
-  database.records.resize(count);
-  if (count > 0)
-    if (int err = dos::SeekRecord(file, 0)) return fail(err);
-  // In runs, as the editor reads: a record at a time would be a system
-  // call each.
-  std::vector<editor::RecordBytes> run(editor::kRecordsPerVisit);
-  for (std::uint32_t i = 0; i < count;) {
-    const std::uint32_t wanted = std::min<std::uint32_t>(editor::kRecordsPerVisit, count - i);
-    std::uint32_t read = 0;
-    if (int err = dos::ReadRecords(file, run.front().data(), wanted, read)) return fail(err);
-    if (read < wanted) {
-      // Shortened under the lock by a program that ignores it.
-      // Reading the first missing record alone tells what it tells.
-      const int err = dos::ReadRecord(file, run.front().data());
-      return fail(err != 0 ? err : dos::kReadError);
-    }
-    for (std::uint32_t j = 0; j < read; ++j, ++i) {
-      database.records[i].number = i + 1;
-      database.records[i].bytes = run[j];
-    }
-  }
-  if (int err = dos::CloseRecordFile(file)) return fail(err);
-  // The lock is gone; the rest needs no file.
-  for (StoredRecord& r : database.records) {
-    r.player = editor::ParseRecord(r.bytes);
-    r.notes = RecordNotes(r.bytes, r.player);
-  }
+  database.hostPath = stored.hostPath;
+  database.trailingBytes = stored.trailingBytes;
   return 0;
 }
 

@@ -11,6 +11,8 @@ namespace ombplay {
 // included, 0 as a blank), so nothing reaches a terminal as a control; in
 // plain ASCII stand-ins when the terminal cannot show UTF-8.
 std::string DisplayText(std::string_view bytes, bool utf8 = true);
+// The same added to the end of `out`.
+void AppendDisplayText(std::string& out, std::string_view bytes, bool utf8 = true);
 
 // A JSON string literal, quotes included, that gives the bytes back exactly:
 // platform::EscapeJson's rules (control bytes and DEL as \u00xx or \n, \t
@@ -20,6 +22,10 @@ std::string JsonString(std::string_view bytes);
 // A CSV field: quoted, with its quotes doubled, when it holds a comma, a
 // quote or a line end.
 std::string CsvField(std::string_view utf8);
+// The same added to the end of `out`.
+void AppendCsvField(std::string& out, std::string_view utf8);
+// Whether CsvField quotes the text.
+bool CsvFieldQuoted(std::string_view utf8);
 
 // Host text (a path, a name typed on the command line) for a message:
 // platform::EscapeMessage's rules, each byte of a control character (C0,
