@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "display/utils.h"
 #include "platform/dos.h"
 #include "platform/escape.h"
 #include "tools/ombplay/arguments.h"
@@ -86,7 +87,9 @@ std::string EntryText(const LogEntry& e, bool utf8) {
          ShownValue(e.field, e.oldValue, utf8) + " -> " + ShownValue(e.field, e.newValue, utf8);
 }
 
-std::string Entries(std::size_t n) { return n == 1 ? "1 entry" : Counted(n, "entrie"); }
+std::string Entries(std::size_t n) {
+  return n == 1 ? "1 entry" : display::ThousandsText(static_cast<std::int32_t>(n)) + " entries";
+}
 
 bool WholeNumber(std::string_view text, std::uint64_t& n) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
