@@ -49,7 +49,7 @@ TEST_F(Check, EachFindingIsOneLineAndSetsTheExitStatusNotesOnlyWithStrict) {
        "record 1: KESH name: length byte 21 is past its 20 characters\n",
        "1 record, 1 finding"},
       {"bytes after the last record", Bytes(kSound) + "xyz", {}, 1,
-       "3 bytes after the last whole record (1) are no record\n", "1 record, 1 finding"},
+       "3 bytes after the last whole record, no record\n", "1 record, 1 finding"},
       {"a value out of range",
        Bytes(Player("A", "B", 1, 3, 12, 6000, 1200, 1500, -5)),
        {},

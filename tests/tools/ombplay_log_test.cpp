@@ -198,16 +198,23 @@ TEST_F(RevertTest, ARevertIsLoggedAndCanItselfBeRevertedADryRunWritesNothing) {
   EXPECT_EQ(LogLines().size(), 6u);
 }
 
-TEST_F(RevertTest, AnEntryOfAnotherDatabaseOrALineThatIsNoEntryIsRefused) {
+TEST_F(RevertTest, AnEntryOfAnotherDatabaseOrALineThatIsNoEntryIsRefusedWhenNamedAndPassedOverInARange) {
   dir_.WriteFile("OTHER.DAT", Database());
   Append("garbage\r\n");
   ASSERT_EQ(Run({"set", "OTHER.DAT", "1", "gems=7"}), ombplay::kExitOk) << Err();
   const std::string before = Database();
-  EXPECT_EQ(Run({"revert", "OMBPLAY.DAT", "5-6"}), ombplay::kExitUsage);
+  EXPECT_EQ(Run({"revert", "OMBPLAY.DAT", "5", "6"}), ombplay::kExitUsage);
   EXPECT_NE(Err().find("line 5 of the log is no entry"), std::string::npos) << Err();
   EXPECT_NE(Err().find("entry 6 is a change of OTHER.DAT, not of OMBPLAY.DAT"), std::string::npos) << Err();
   EXPECT_EQ(Database(), before);
+  EXPECT_EQ(Run({"revert", "OMBPLAY.DAT", "5-6"}), ombplay::kExitUsage);
+  EXPECT_NE(Err().find("no entry named is a change of OMBPLAY.DAT"), std::string::npos) << Err();
+  EXPECT_EQ(Database(), before);
+  // A range passes over them: a log may hold several boards' changes.
+  ASSERT_EQ(Run({"revert", "OMBPLAY.DAT", "4-6"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(Stored(0).GameName, "Dragonsbane");
   ASSERT_EQ(Run({"revert", "OTHER.DAT", "6"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(dir_.ReadFile("OTHER.DAT"), before);
 }
 
 TEST(LogEntries, ALineIsAnEntryOnlyWithSixFieldsAKnownFieldARecordAndWholeEscapes) {

@@ -81,8 +81,8 @@ int ReadVerdict(const std::string& name, Verdict& verdict, std::string& message)
   const std::uintmax_t size = std::filesystem::file_size(verdict.hostPath, ec);
   const std::uint64_t whole = std::uint64_t{at} * editor::kRecordSize;
   if (!ec && size > whole)
-    verdict.findings.push_back(Counted(static_cast<std::size_t>(size - whole), "byte") + " after the last whole record (" +
-                               Thousands(at) + ") are no record");
+    verdict.findings.push_back(Counted(static_cast<std::size_t>(size - whole), "byte") +
+                               " after the last whole record, no record");
   return 0;
 }
 

@@ -150,7 +150,11 @@ struct EntrySpan {
   std::uint64_t first, last;
 };
 
-std::optional<std::vector<EntrySpan>> EntrySpans(const std::vector<std::string>& texts, std::string& problem) {
+// The numbers named one by one, sorted: such a line must be FILE's entry,
+// where a range passes over the lines of other databases and those that
+// are no entry (a log shared by several boards).
+std::optional<std::vector<EntrySpan>> EntrySpans(const std::vector<std::string>& texts,
+                                                 std::vector<std::uint64_t>& singles, std::string& problem) {
   std::vector<EntrySpan> spans;
   for (const std::string& text : texts) {
     const std::size_t dash = text.find('-');
@@ -163,7 +167,9 @@ std::optional<std::vector<EntrySpan>> EntrySpans(const std::vector<std::string>&
       return std::nullopt;
     }
     spans.push_back(s);
+    if (dash == std::string::npos) singles.push_back(s.first);
   }
+  std::sort(singles.begin(), singles.end());
   // Sorted and joined, so that a line's number is looked up by halving.
   std::sort(spans.begin(), spans.end(), [](const EntrySpan& a, const EntrySpan& b) { return a.first < b.first; });
   std::vector<EntrySpan> joined;
@@ -218,8 +224,9 @@ int RevertCommand(const std::vector<std::string>& arguments, Output& output, Env
   if (args->operands.size() < 2) return UsageError(output, "revert needs a file and one or more entries");
   const std::string& file = args->operands[0];
   std::string problem;
+  std::vector<std::uint64_t> singles;
   std::optional<std::vector<EntrySpan>> spans =
-      EntrySpans(std::vector<std::string>(args->operands.begin() + 1, args->operands.end()), problem);
+      EntrySpans(std::vector<std::string>(args->operands.begin() + 1, args->operands.end()), singles, problem);
   if (!spans) return UsageError(output, "revert: " + problem);
 
   // The named lines, read before anything is written: the revert's own
@@ -231,19 +238,22 @@ int RevertCommand(const std::vector<std::string>& arguments, Output& output, Env
   std::vector<std::uint64_t> notEntries;
   const LogReadResult read = ReadLogLines(HostOf(log), [&](std::uint64_t number, std::string_view line) {
     if (!Named(*spans, number)) return;
+    const bool single = std::binary_search(singles.begin(), singles.end(), number);
     std::optional<LogEntry> e = ParseLogLine(line);
     if (!e) {
-      notEntries.push_back(number);
+      if (single) notEntries.push_back(number);
       return;
     }
     e->number = number;
     if (matches(SplitLogLine(line)->databasePath)) entries.push_back(std::move(*e));
-    else
+    else if (single)
       refusals.push_back("entry " + std::to_string(number) + " is a change of " + SafeMessageText(e->databasePath) +
                          ", not of " + SafeMessageText(file));
   });
   if (read.error) return LogReadError(output, log, read);
   for (std::uint64_t n : notEntries) refusals.push_back("line " + std::to_string(n) + " of the log is no entry");
+  if (entries.empty() && refusals.empty() && notEntries.empty())
+    refusals.push_back("no entry named is a change of " + SafeMessageText(file));
   if (spans->back().last > read.lines)
     refusals.push_back("the log " + SafeMessageText(log) + " has " + Counted(read.lines, "line") + ", no entry " +
                        std::to_string(spans->back().last));
