@@ -32,7 +32,8 @@ expect() {
   fi
 }
 
-expect "ombplay re" "reset"
+expect "ombplay re" "reset revert"
+expect "ombplay ch" "check"
 expect "ombplay reset OMBPLAY.DAT a" "all"
 # Options anywhere: before the file, between the operands, after "--".
 expect "ombplay reset --no-log OMBPLAY.DAT a" "all"
@@ -51,6 +52,11 @@ expect "ombplay dump --j" "--json"
 expect "ombplay sample 3 OM" "OMBPLAY.DAT OMBPLAY.DAX"
 expect "ombplay sample O" ""
 expect "ombplay backup --help" "--help"
+expect "ombplay history --log x.log OM" "OMBPLAY.DAT OMBPLAY.DAX"
+expect "ombplay history OMBPLAY.DAT pl" ""
+expect "ombplay revert --dry-run OMBPLAY.DAT 3 --n" "--no-log"
+expect "ombplay diff --csv OMBPLAY.DAT OM" "OMBPLAY.DAT OMBPLAY.DAX"
+expect "ombplay check --s" "--strict"
 # --log's own file is a file wherever it stands.
 expect "ombplay reset --log pl" "players.csv"
 expect "rovadod --log pl" "players.csv"

@@ -6,8 +6,11 @@
 
 #include "editor/state.h"
 #include "editor/usage.h"
+#include "tools/ombplay/check.h"
 #include "tools/ombplay/command_help.h"
+#include "tools/ombplay/diff.h"
 #include "tools/ombplay/formats.h"
+#include "tools/ombplay/log_commands.h"
 #include "tools/ombplay/maintain.h"
 #include "tools/ombplay/reader.h"
 #include "tools/ombplay/sample.h"
@@ -124,6 +127,10 @@ constexpr CommandRule kCommands[] = {
     {"reset", ResetCommand},
     {"import", ImportCommand},
     {"backup", Backup},
+    {"history", HistoryCommand},
+    {"revert", RevertCommand},
+    {"check", CheckCommand},
+    {"diff", DiffCommand},
 };
 
 std::string OmbplayHelp() {
@@ -172,6 +179,10 @@ std::string OmbplayUsage() {
          "       ombplay reset [--no-log | --log LOG] FILE RECORD|all\n"
          "       ombplay import [--dry-run] [--no-log | --log LOG] FILE CSV\n"
          "       ombplay backup FILE DEST\n"
+         "       ombplay history [--log LOG] FILE [RECORD]\n"
+         "       ombplay revert [--dry-run] [--no-log | --log LOG] FILE ENTRY...\n"
+         "       ombplay check [--strict] FILE\n"
+         "       ombplay diff [--csv | --json] FILE OTHER\n"
          "       ombplay -h | --help | -V | --version\n";
 }
 

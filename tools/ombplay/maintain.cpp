@@ -10,6 +10,7 @@
 #include "editor/reset_rules.h"
 #include "editor/usage.h"
 #include "platform/dos.h"
+#include "tools/ombplay/arguments.h"
 #include "tools/ombplay/backup.h"
 #include "tools/ombplay/csv_import.h"
 #include "tools/ombplay/reader.h"
@@ -22,52 +23,9 @@ namespace {
 
 using editor::PlayerField;
 
-struct Arguments {
-  std::vector<std::string> operands;
-  bool noLog = false;
-  std::optional<std::string> logFile;
-  bool dryRun = false;
-  editor::LogTarget Log() const { return editor::LogTarget(!noLog, logFile.value_or("")); }
-};
-
 int UsageError(Output& output, const std::string& problem) {
   output.err += "ombplay: " + SafeMessageText(problem) + "\n" + editor::HelpHint("ombplay");
   return kExitUsage;
-}
-
-struct Allowed {
-  bool dryRun = false;
-  bool log = true;  // --log FILE; --no-log is taken by every command
-};
-
-// The options may stand anywhere; "--" ends them, so that a value or a
-// name may start with "-". --log takes the next argument (or --log=FILE);
-// it may be given once, and not with --no-log, since which of the two was
-// meant cannot be told.
-std::optional<Arguments> Split(const std::vector<std::string>& arguments, Allowed allowed, Output& output) {
-  Arguments split;
-  bool options = true;
-  auto refuse = [&](const std::string& problem) {
-    UsageError(output, arguments[0] + ": " + problem);
-    return std::nullopt;
-  };
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (options && a == "--") options = false;
-    else if (options && a == "--no-log") split.noLog = true;
-    else if (options && allowed.log && (a == "--log" || a.starts_with("--log="))) {
-      if (a == "--log" && i + 1 == arguments.size()) return refuse("--log needs a file");
-      const std::string file = a == "--log" ? arguments[++i] : a.substr(6);
-      if (file.empty()) return refuse("--log needs a file");
-      if (split.logFile) return refuse("--log is given twice");
-      split.logFile = file;
-    } else if (options && allowed.dryRun && a == "--dry-run") split.dryRun = true;
-    else if (options && a.size() > 1 && a[0] == '-' && a.find('=') == std::string::npos) {
-      return refuse("unknown option " + a);
-    } else split.operands.push_back(a);
-  }
-  if (split.noLog && split.logFile) return refuse("--log and --no-log cannot be used together");
-  return split;
 }
 
 // A record number as typed, from 1; 0 when it is none.
@@ -96,6 +54,42 @@ void LogNote(Output& output, const ChangeLog& log) { output.err += log.FailureNo
 std::string HostName(const std::string& name) { return SafeMessageText(platform::dos::HostPath(name).value_or(name)); }
 
 }  // namespace
+
+bool Arguments::Has(const std::string& flag) const {
+  return std::find(flags.begin(), flags.end(), flag) != flags.end();
+}
+
+// The options may stand anywhere; "--" ends them, so that a value or a
+// name may start with "-". --log takes the next argument (or --log=FILE);
+// it may be given once, and not with --no-log, since which of the two was
+// meant cannot be told.
+std::optional<Arguments> Split(const std::vector<std::string>& arguments, Allowed allowed, Output& output) {
+  Arguments split;
+  bool options = true;
+  auto refuse = [&](const std::string& problem) {
+    UsageError(output, arguments[0] + ": " + problem);
+    return std::nullopt;
+  };
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (options && a == "--") options = false;
+    else if (options && a == "--no-log") split.noLog = true;
+    else if (options && allowed.log && (a == "--log" || a.starts_with("--log="))) {
+      if (a == "--log" && i + 1 == arguments.size()) return refuse("--log needs a file");
+      const std::string file = a == "--log" ? arguments[++i] : a.substr(6);
+      if (file.empty()) return refuse("--log needs a file");
+      if (split.logFile) return refuse("--log is given twice");
+      split.logFile = file;
+    } else if (options && allowed.dryRun && a == "--dry-run") split.dryRun = true;
+    else if (options && std::find(allowed.flags.begin(), allowed.flags.end(), a) != allowed.flags.end()) {
+      if (!split.Has(a)) split.flags.push_back(a);
+    } else if (options && a.size() > 1 && a[0] == '-' && a.find('=') == std::string::npos) {
+      return refuse("unknown option " + a);
+    } else split.operands.push_back(a);
+  }
+  if (split.noLog && split.logFile) return refuse("--log and --no-log cannot be used together");
+  return split;
+}
 
 int SetCommand(const std::vector<std::string>& arguments, Output& output, Environment environment) {
   std::optional<Arguments> args = Split(arguments, {}, output);

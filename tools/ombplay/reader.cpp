@@ -36,6 +36,12 @@ std::vector<std::string> RecordNotes(const editor::RecordBytes& bytes, const edi
   };
   length("real name", editor::offset::RealName, editor::kRealNameCapacity);
   length("KESH name", editor::offset::GameName, editor::kGameNameCapacity);
+  for (std::string& note : RangeNotes(player)) notes.push_back(std::move(note));
+  return notes;
+}
+
+std::vector<std::string> RangeNotes(const editor::PlayerRecord& player) {
+  std::vector<std::string> notes;
   const Range ranges[] = {
       {"player number", player.PlayerNumber, 160}, {"visits today", player.VisitsToday, 20},
       {"kids sold", player.KidsSold, 500},         {"gems", player.Gems, 5000},

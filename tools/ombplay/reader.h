@@ -33,6 +33,9 @@ struct Database {
 // The remarks about one record: a length byte beyond its capacity, and each
 // value outside the range the editor allows for it.
 std::vector<std::string> RecordNotes(const editor::RecordBytes& bytes, const editor::PlayerRecord& player);
+// Only the values outside the editor's ranges ("gems 6,000 is outside
+// 0-5,000").
+std::vector<std::string> RangeNotes(const editor::PlayerRecord& player);
 
 // The file's whole records as stored, before anything is made of them: a
 // dump that formats one record after another needs no more.

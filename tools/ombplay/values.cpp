@@ -85,12 +85,15 @@ bool ParseNumber(std::string_view text, std::int64_t max, std::int64_t& value, s
 }
 
 std::string Shown(const editor::PlayerRecord& r, PlayerField field, bool utf8) {
-  std::string value = editor::FieldValue(r, field);
-  if (field == PlayerField::RealName || field == PlayerField::GameName) return "\"" + DisplayText(value, utf8) + "\"";
-  return value;
+  return ShownValue(field, editor::FieldValue(r, field), utf8);
 }
 
 }  // namespace
+
+std::string ShownValue(PlayerField field, const std::string& value, bool utf8) {
+  if (field == PlayerField::RealName || field == PlayerField::GameName) return "\"" + DisplayText(value, utf8) + "\"";
+  return value;
+}
 
 std::optional<PlayerField> FieldByName(std::string_view name) {
   for (PlayerField field : editor::kAllFields)

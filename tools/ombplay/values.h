@@ -34,6 +34,10 @@ struct Edits {
 // Puts each edited field into the record, a name over the bytes it holds.
 void ApplyEdits(const Edits& edits, editor::PlayerRecord& record);
 
+// A field's value as ChangeLines shows it: a name (its stored text) quoted,
+// in its glyphs; a number as it is.
+std::string ShownValue(editor::PlayerField field, const std::string& value, bool utf8);
+
 // "record 3: gems 250 -> 300" per field in which the records differ; names
 // quoted, in their glyphs.
 std::vector<std::string> ChangeLines(std::uint32_t number, const editor::PlayerRecord& before,
