@@ -30,37 +30,40 @@ std::optional<LogEntry> ParseLogLine(std::string_view line) {
   return entry;
 }
 
-bool ParseLogLine(std::string_view line, LogEntry& entry) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+std::optional<RawLogLine> SplitLogLine(std::string_view line) {
   std::array<std::string_view, 6> parts;
-  std::size_t count = 0;
-  while (count < parts.size()) {
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     const std::size_t tab = line.find('\t');
-    parts[count++] = line.substr(0, tab);
-    if (tab == std::string_view::npos) {
-      line = {};
-      break;
-    }
+    if (tab == std::string_view::npos) return std::nullopt;
+    parts[i] = line.substr(0, tab);
     line.remove_prefix(tab + 1);
-    // A seventh part: the line has a tab too many.
-    if (count == parts.size()) return false;
   }
-  if (count != parts.size()) return false;
+  // A seventh part: the line has a tab too many.
+  if (line.find('\t') != std::string_view::npos) return std::nullopt;
+  parts[5] = line;
+  return RawLogLine{parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]};
+}
 
-  const std::string_view record = parts[2];
+bool DecodeLogLine(const RawLogLine& raw, LogEntry& entry) {
+  const std::string_view record = raw.record;
   if (record.empty() || record.size() > 10 || record.front() == '0') return false;
   std::uint64_t number = 0;
   const auto [end, failure] = std::from_chars(record.data(), record.data() + record.size(), number);
   if (failure != std::errc() || end != record.data() + record.size() || number > 0xFFFFFFFFu) return false;
   entry.record = static_cast<std::uint32_t>(number);
-  if (parts[3].empty()) return false;
-
-  if (!Decoded(parts[1], entry.databasePath) || !Decoded(parts[4], entry.oldValue) ||
-      !Decoded(parts[5], entry.newValue))
+  if (raw.field.empty()) return false;
+  if (!Decoded(raw.databasePath, entry.databasePath) || !Decoded(raw.oldValue, entry.oldValue) ||
+      !Decoded(raw.newValue, entry.newValue))
     return false;
-  entry.time = parts[0];
-  entry.field = parts[3];
+  entry.time = raw.time;
+  entry.field = raw.field;
   return true;
+}
+
+bool ParseLogLine(std::string_view line, LogEntry& entry) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::optional<RawLogLine> raw = SplitLogLine(line);
+  return raw && DecodeLogLine(*raw, entry);
 }
 
 LogReadResult ReadLog(const std::string& name,

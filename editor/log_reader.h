@@ -22,6 +22,17 @@ struct LogEntry {
   std::string newValue;
 };
 
+// The six tab-separated parts of a line, undecoded: views into the line,
+// for a reader that looks at many lines and decodes few. nullopt for
+// another count of parts.
+struct RawLogLine {
+  std::string_view time, databasePath, record, field, oldValue, newValue;
+};
+std::optional<RawLogLine> SplitLogLine(std::string_view line);
+// The parts decoded into `entry` (its strings keep their room); false for
+// parts that make no entry, as ParseLogLine says.
+bool DecodeLogLine(const RawLogLine& raw, LogEntry& entry);
+
 // One line without its line end (a CR left at its end is dropped). nullopt
 // for anything that is not an entry: not six parts, a record that is not a
 // whole number from 1 to 4,294,967,295, an empty field name, a malformed

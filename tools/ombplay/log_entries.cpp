@@ -16,40 +16,18 @@ constexpr std::size_t kBlock = 1 << 16;
 
 }  // namespace
 
-std::optional<RawLogLine> SplitLogLine(std::string_view line) {
-  std::string_view parts[6];
-  std::size_t start = 0;
-  for (int i = 0; i < 5; ++i) {
-    const void* tab = std::memchr(line.data() + start, '\t', line.size() - start);
-    if (tab == nullptr) return std::nullopt;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(tab) - line.data());
-    parts[i] = line.substr(start, at - start);
-    start = at + 1;
-  }
-  parts[5] = line.substr(start);
-  if (parts[5].find('\t') != std::string_view::npos) return std::nullopt;
-  return RawLogLine{parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]};
-}
-
 std::optional<LogEntry> DecodeLogLine(const RawLogLine& raw) {
-  LogEntry entry;
-  const std::string_view r = raw.record;
-  auto [end, ec] = std::from_chars(r.data(), r.data() + r.size(), entry.record);
-  if (r.empty() || r[0] == '+' || ec != std::errc() || end != r.data() + r.size() || entry.record == 0 ||
-      entry.record > 65535)
-    return std::nullopt;
-  std::optional<editor::PlayerField> field = FieldByName(raw.field);
+  editor::LogEntry decoded;
+  if (!editor::DecodeLogLine(raw, decoded) || decoded.record > 65535) return std::nullopt;
+  std::optional<editor::PlayerField> field = FieldByName(decoded.field);
   if (!field) return std::nullopt;
+  LogEntry entry;
+  entry.record = decoded.record;
   entry.field = *field;
-  std::optional<std::string> path = platform::UnescapeLog(raw.databasePath);
-  std::optional<std::string> before = platform::UnescapeLog(raw.oldValue);
-  std::optional<std::string> after = platform::UnescapeLog(raw.newValue);
-  std::optional<std::string> time = platform::UnescapeLog(raw.time);
-  if (!path || !before || !after || !time) return std::nullopt;
-  entry.time = std::move(*time);
-  entry.databasePath = std::move(*path);
-  entry.oldValue = std::move(*before);
-  entry.newValue = std::move(*after);
+  entry.time = std::move(decoded.time);
+  entry.databasePath = std::move(decoded.databasePath);
+  entry.oldValue = std::move(decoded.oldValue);
+  entry.newValue = std::move(decoded.newValue);
   return entry;
 }
 

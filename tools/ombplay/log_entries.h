@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/log_reader.h"
 #include "editor/player_fields.h"
 
 namespace ombplay {
@@ -30,13 +31,11 @@ struct LogEntry {
 // left to the caller.
 std::optional<LogEntry> ParseLogLine(std::string_view line);
 
-// The fields of a line before decoding, for a reader that looks at many
-// lines and decodes few: views into the line, nullopt for another count of
-// fields.
-struct RawLogLine {
-  std::string_view time, databasePath, record, field, oldValue, newValue;
-};
-std::optional<RawLogLine> SplitLogLine(std::string_view line);
+// The fields of a line before decoding are the editor's reader's
+// (editor/log_reader.h); an entry of a player database also needs a record
+// the editor can count and a field it knows.
+using editor::RawLogLine;
+using editor::SplitLogLine;
 std::optional<LogEntry> DecodeLogLine(const RawLogLine& raw);
 
 struct LogReadResult {
