@@ -29,8 +29,8 @@ VisitOutcome Failed(int error, std::uint32_t stoppedAt, std::size_t standing) {
 
 // Writes each stretch of consecutive records that changed, in one write
 // each. The run's bytes are those to be written, from record `first` on.
-VisitOutcome WriteStretches(dos::RecordFile& file, std::uint32_t first, std::vector<editor::RecordBytes>& run,
-                            const std::vector<RecordVisit>& visited) {
+VisitOutcome WriteStretches(dos::RecordFile& file, std::uint32_t first,
+                            const std::vector<editor::RecordBytes>& run, const std::vector<RecordVisit>& visited) {
   for (std::size_t a = 0; a < visited.size();) {
     if (!visited[a].wrote) {
       ++a;
