@@ -88,7 +88,19 @@ TEST_F(Batch, AProgramWritingAllTheTimeKeepsEveryWriteThroughResetsAndImportsOfE
   // The real name's first two characters, a counter.
   ombplaytest::FieldWriter writer(Host(), kRecords, editor::offset::RealName + 1, 2);
   ASSERT_TRUE(writer.Started());
-  for (int round = 0; round < 10; ++round) {
+  // The counters in the names tell how far the other program got: at least
+  // ten rounds, and on until it has met the visits often (a loaded machine
+  // gives it fewer turns a round); a program starved for good fails below.
+  auto written = [&] {
+    const std::string bytes = Database();
+    std::uint64_t sum = 0;
+    for (std::uint32_t i = 0; i < kRecords; ++i) {
+      const auto* at = reinterpret_cast<const unsigned char*>(bytes.data()) + i * editor::kRecordSize + 1;
+      sum += static_cast<std::uint16_t>((at[0] | (at[1] << 8)) - ('P' | ('l' << 8)));
+    }
+    return sum;
+  };
+  for (int round = 0; round < 10 || (written() <= 100 && round < 200); ++round) {
     // The first round also takes the player number down from 200 to 160,
     // then the sheet's 150.
     const std::string fields = round == 0 ? "2,400 fields" : "1,800 fields";
@@ -117,7 +129,7 @@ TEST_F(Batch, AProgramWritingAllTheTimeKeepsEveryWriteThroughResetsAndImportsOfE
     total += done[i];
   }
   // Enough of them to have met the visits.
-  EXPECT_GT(total, 20u);
+  EXPECT_GT(total, 100u);
 }
 
 // The fault seam stops the second visit's write inside its 129th record:
