@@ -1,7 +1,9 @@
 #include "editor/log_reader.h"
 
 #include <array>
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "platform/dos.h"
 #include "platform/escape.h"
@@ -66,27 +68,63 @@ bool ParseLogLine(std::string_view line, LogEntry& entry) {
   return raw && DecodeLogLine(*raw, entry);
 }
 
+LogReadResult ReadLogLines(const std::string& name,
+                           const std::function<void(std::uint64_t lineNumber, std::string_view line)>& onLine,
+                           std::size_t longest) {
+  namespace dos = platform::dos;
+  constexpr std::uint32_t kBlock = 1 << 16;
+  LogReadResult result;
+  // Bytes as records of one, with no lock: the writers' appends are whole,
+  // and a reader must not hold them up.
+  dos::SetOpenMode(dos::kReadAccess | dos::kDenyNone);
+  dos::RecordFile file;
+  result.error = dos::OpenRecordFile(file, name, 1);
+  if (result.error != 0) return result;
+  // A line longer than a block is carried over until its end comes; one
+  // past `longest` is cut there and the rest of it passed over.
+  std::string buffer(2 * kBlock, '\0');
+  std::size_t kept = 0;
+  bool cut = false;
+  auto hand = [&](const char* from, std::size_t size) {
+    if (size > 0 && from[size - 1] == '\r' && !cut) --size;
+    onLine(++result.lines, std::string_view(from, std::min(size, longest + 1)));
+    cut = false;
+  };
+  for (;;) {
+    std::uint32_t got = 0;
+    result.error = dos::ReadRecords(file, reinterpret_cast<std::uint8_t*>(buffer.data() + kept), kBlock, got);
+    if (result.error != 0 || got == 0) break;
+    const char* at = buffer.data();
+    const char* end = buffer.data() + kept + got;
+    for (const char* stop; (stop = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr;
+         at = stop + 1)
+      hand(at, cut ? longest + 1 : static_cast<std::size_t>(stop - at));
+    kept = static_cast<std::size_t>(end - at);
+    if (kept > longest) {
+      cut = true;
+      kept = longest + 1;
+    }
+    std::memmove(buffer.data(), at, kept);
+    if (buffer.size() - kept < kBlock) buffer.resize(kept + kBlock);
+  }
+  if (result.error == 0 && kept > 0) hand(buffer.data(), kept);
+  const int closed = dos::CloseRecordFile(file);
+  if (result.error == 0) result.error = closed;
+  return result;
+}
+
 LogReadResult ReadLog(const std::string& name,
                       const std::function<void(std::uint64_t lineNumber, const LogEntry& entry)>& onEntry) {
-  namespace dos = platform::dos;
-  LogReadResult result;
-  dos::TextFile file;
-  result.error = dos::OpenTextForReading(file, name);
-  if (result.error != 0) return result;
-  std::string line;
   // One entry for all lines: its strings keep their room from line to line.
   LogEntry entry;
-  while (!dos::TextAtEnd(file)) {
-    // One byte over the limit tells a line cut short from one that fits.
-    result.error = dos::ReadTextLine(file, line, kMaxLogLine + 1);
-    if (result.error != 0) break;
-    ++result.lines;
+  std::uint64_t notEntries = 0;
+  LogReadResult result = ReadLogLines(name, [&](std::uint64_t number, std::string_view line) {
     if (line.size() <= kMaxLogLine && ParseLogLine(line, entry))
-      onEntry(result.lines, entry);
+      onEntry(number, entry);
     else
-      ++result.notEntries;
-  }
-  dos::CloseTextFile(file);
+      ++notEntries;
+  }, kMaxLogLine);
+  result.notEntries = notEntries;
   return result;
 }
 

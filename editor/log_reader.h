@@ -54,12 +54,21 @@ struct LogReadResult {
 // near it, and a reader keeps at most this much of one.
 constexpr std::size_t kMaxLogLine = 16384;
 
-// Reads the log `name` (a DOS name, looked up as every name) from its first
-// line to its end or a Ctrl+Z, calling `onEntry` with each entry and its
-// line number (from 1) in file order; the entry passed lives only for the
-// call (copy what is kept). A missing log is error 2 with no
-// entries. The last file result that CheckLastFileOperation reports is
-// left to the caller: a log that cannot be read never ends the program.
+// Reads the log `name` (a DOS name, looked up as every name) a block at a
+// time, calling `onLine` with each line (LF or CR LF ends it; the last one
+// may lack it; a CR or Ctrl+Z inside is a byte of it, as lines written
+// before every control byte was escaped may hold them) and its number from
+// 1. A line longer than `longest` is handed cut to longest + 1 bytes (the
+// rest passed over unread into memory). `lines` counts them; `notEntries`
+// is left to the caller. A missing log is error 2 with no lines. The last file result, which LastFileResult and
+// CheckLastFileOperation report, is left to the caller: a log that cannot
+// be read never ends the program.
+LogReadResult ReadLogLines(const std::string& name,
+                           const std::function<void(std::uint64_t lineNumber, std::string_view line)>& onLine,
+                           std::size_t longest = static_cast<std::size_t>(-1) / 2);
+
+// The same, calling `onEntry` with each entry and its line number in file
+// order; the entry passed lives only for the call (copy what is kept).
 LogReadResult ReadLog(const std::string& name,
                       const std::function<void(std::uint64_t lineNumber, const LogEntry& entry)>& onEntry);
 

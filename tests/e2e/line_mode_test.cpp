@@ -16,6 +16,7 @@
 
 #include "fault_support.h"
 #include "harness.h"
+#include "tests/support/text_checks.h"
 
 namespace {
 
@@ -27,27 +28,9 @@ std::string Board() {
          Record("Cy Eve", "C\x1b[2J\xC4", 5, 0, 0, 100);
 }
 
-// Nothing but text lines: no escape sequence, no other control byte, no box
-// or block character (U+2500-U+259F).
-void ExpectPlainLines(const std::string& out) {
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto b = static_cast<unsigned char>(out[i]);
-    EXPECT_TRUE(b == '\n' || b == '\r' || (b >= 0x20 && b != 0x7F)) << "byte " << int(b) << " at " << i;
-    if (b == 0xE2 && i + 1 < out.size()) {
-      const auto next = static_cast<unsigned char>(out[i + 1]);
-      EXPECT_FALSE(next >= 0x94 && next <= 0x96) << "a drawing glyph at " << i;
-    }
-  }
-}
-
-void ExpectInOrder(const std::string& out, const std::vector<std::string>& fragments) {
-  std::size_t at = 0;
-  for (const std::string& f : fragments) {
-    const std::size_t found = out.find(f, at);
-    ASSERT_NE(found, std::string::npos) << "missing, or out of order: \"" << f << "\" in\n" << out;
-    at = found + f.size();
-  }
-}
+// Through a terminal a line ends in CR LF.
+void ExpectPlainLines(const std::string& out) { testsupport::ExpectPlainLines(out, true); }
+using testsupport::ExpectInOrder;
 
 struct Piped {
   int code = -1;

@@ -15,6 +15,7 @@
 #include "platform/headless.h"
 #include "platform/line.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_checks.h"
 
 namespace {
 
@@ -42,28 +43,8 @@ std::vector<PlayerRecord> Board() {
   };
 }
 
-// What a screen reader must never be handed: a terminal sequence, a control
-// byte, a box-drawing or block character (U+2500-U+259F, E2 94..96 xx).
-void ExpectPlainLines(const std::string& out) {
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto b = static_cast<unsigned char>(out[i]);
-    EXPECT_TRUE(b == '\n' || (b >= 0x20 && b != 0x7F)) << "byte " << int(b) << " at " << i;
-    if (b == 0xE2 && i + 1 < out.size()) {
-      const auto next = static_cast<unsigned char>(out[i + 1]);
-      EXPECT_FALSE(next >= 0x94 && next <= 0x96) << "a drawing glyph at " << i;
-    }
-  }
-}
-
-// The fragments appear in this order.
-void ExpectInOrder(const std::string& out, const std::vector<std::string>& fragments) {
-  std::size_t at = 0;
-  for (const std::string& f : fragments) {
-    const std::size_t found = out.find(f, at);
-    ASSERT_NE(found, std::string::npos) << "missing, or out of order: \"" << f << "\" in\n" << out;
-    at = found + f.size();
-  }
-}
+using testsupport::ExpectInOrder;
+using testsupport::ExpectPlainLines;
 
 class LinePresentation : public ::testing::Test {
  protected:

@@ -84,6 +84,16 @@ class Undo : public EditorTest {
     gPending = [this, record, offset, bytes] { AddOnWrites(record, offset, bytes); };
     toolkit::KeyHook = &SeeKeyAndWrite;
   }
+  // Aldric's gems changed from 250 to `gems` in a first run of the loop: the
+  // change this run has to undo.
+  void OpenWithGemsStored(const std::string& gems) {
+    Open({Player("Aldric", 250)});
+    headless::Type("6");
+    headless::Type(gems);
+    Enter();
+    headless::Type("Q");
+    editor::RunCommandLoop();
+  }
   static std::string Note() { return headless::RowText(24); }
   // The dialog's lines, as the screen showed them when it took its key.
   static std::string Asked(const std::string& text) {
@@ -227,12 +237,7 @@ TEST_F(Undo, AFieldTheAddOnChangedSinceIsNamedAndLeft) {
 // Every field changed since: a message says so, nothing is written, and the
 // step is gone.
 TEST_F(Undo, NothingPutBackWhenTheAddOnChangedEveryField) {
-  Open({Player("Aldric", 250)});
-  headless::Type("6");
-  headless::Type("4321");
-  Enter();
-  headless::Type("Q");
-  editor::RunCommandLoop();
+  OpenWithGemsStored("4321");
   AddOnWrites(0, kGems, LittleEndian(77, 2));
   AgeDatabase();
   const std::string before = FileBytes();
@@ -252,12 +257,7 @@ TEST_F(Undo, NothingPutBackWhenTheAddOnChangedEveryField) {
 // The add-on writes the field while the question is open: the check is made
 // again under the lock of the write, and its value stays.
 TEST_F(Undo, AChangeWhileTheQuestionIsOpenIsNotOverwritten) {
-  Open({Player("Aldric", 250)});
-  headless::Type("6");
-  headless::Type("4321");
-  Enter();
-  headless::Type("Q");
-  editor::RunCommandLoop();
+  OpenWithGemsStored("4321");
   WhenShown("Put Gems", 0, kGems, LittleEndian(77, 2));
   headless::Type("u");
   Enter();
@@ -294,12 +294,7 @@ TEST_F(Undo, ANameGoesBackWithTheBytesBehindIt) {
 // The undo is refused like every editing key: the read-only note, no
 // question, nothing written.
 TEST_F(Undo, RefusedReadOnly) {
-  Open({Player("Aldric", 250)});
-  headless::Type("6");
-  headless::Type("4321");
-  Enter();
-  headless::Type("Q");
-  editor::RunCommandLoop();
+  OpenWithGemsStored("4321");
   editor::ReadOnlyMode = true;
   AgeDatabase();
   const std::string before = FileBytes();

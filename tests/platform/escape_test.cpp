@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/utf8.h"
+#include "tests/support/text_checks.h"
 
 namespace {
 
@@ -18,16 +19,7 @@ struct Case {
   std::string out;
 };
 
-std::string Hex(const std::string& bytes) {
-  std::string out;
-  for (unsigned char b : bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    if (!out.empty()) out += ' ';
-    out += kDigits[b >> 4];
-    out += kDigits[b & 0xF];
-  }
-  return out;
-}
+using testsupport::Hex;
 
 // No C0 control, DEL or C1 control, and well-formed UTF-8 throughout.
 bool SafeForATerminal(const std::string& text) {

@@ -23,7 +23,7 @@ using terminal_test::EnvVar;
 // Their places in an entry, as term.h numbers them.
 constexpr int kBce = 28, kColors = 13, kEl = 6, kEd = 7, kHpa = 8, kCup = 10, kEch = 37;
 
-struct Spec {
+struct EntrySource {
   std::map<int, bool> flags;
   std::map<int, long> numbers;
   // nullopt: cancelled (the entry says the capability is not there).
@@ -37,14 +37,14 @@ void Put16(std::string& out, int value) {
 }
 
 // The bytes tic would write for the capabilities.
-std::string Compile(const Spec& spec, const std::string& names = "test|a test terminal") {
+std::string Compile(const EntrySource& source, const std::string& names = "test|a test terminal") {
   auto count = [](const auto& map) { return map.empty() ? 0 : map.rbegin()->first + 1; };
-  int bools = count(spec.flags), numbers = count(spec.numbers), strings = count(spec.strings);
+  int bools = count(source.flags), numbers = count(source.numbers), strings = count(source.strings);
   std::string table;
   std::string offsets;
   for (int i = 0; i < strings; ++i) {
-    auto it = spec.strings.find(i);
-    if (it == spec.strings.end()) Put16(offsets, -1);
+    auto it = source.strings.find(i);
+    if (it == source.strings.end()) Put16(offsets, -1);
     else if (!it->second) Put16(offsets, -2);
     else {
       Put16(offsets, static_cast<int>(table.size()));
@@ -53,7 +53,7 @@ std::string Compile(const Spec& spec, const std::string& names = "test|a test te
     }
   }
   std::string out;
-  Put16(out, spec.wideNumbers ? 01036 : 0432);
+  Put16(out, source.wideNumbers ? 01036 : 0432);
   Put16(out, static_cast<int>(names.size() + 1));
   Put16(out, bools);
   Put16(out, numbers);
@@ -61,27 +61,27 @@ std::string Compile(const Spec& spec, const std::string& names = "test|a test te
   Put16(out, static_cast<int>(table.size()));
   out += names;
   out += '\0';
-  for (int i = 0; i < bools; ++i) out += static_cast<char>(spec.flags.count(i) && spec.flags.at(i) ? 1 : 0);
+  for (int i = 0; i < bools; ++i) out += static_cast<char>(source.flags.count(i) && source.flags.at(i) ? 1 : 0);
   if (out.size() % 2 != 0) out += '\0';
   for (int i = 0; i < numbers; ++i) {
-    long value = spec.numbers.count(i) ? spec.numbers.at(i) : -1;
+    long value = source.numbers.count(i) ? source.numbers.at(i) : -1;
     Put16(out, static_cast<int>(value & 0xFFFF));
-    if (spec.wideNumbers) Put16(out, static_cast<int>((value >> 16) & 0xFFFF));
+    if (source.wideNumbers) Put16(out, static_cast<int>((value >> 16) & 0xFFFF));
   }
   return out + offsets + table;
 }
 
-Spec Xterm(bool wide, long colours) {
-  Spec spec;
-  spec.flags[kBce] = true;
-  spec.numbers[kColors] = colours;
-  spec.strings[kEl] = "\x1b[K";
-  spec.strings[kEd] = "\x1b[J";
-  spec.strings[kHpa] = "\x1b[%i%p1%dG";
-  spec.strings[kCup] = "\x1b[%i%p1%d;%p2%dH";
-  spec.strings[kEch] = "\x1b[%p1%dX";
-  spec.wideNumbers = wide;
-  return spec;
+EntrySource Xterm(bool wide, long colours) {
+  EntrySource source;
+  source.flags[kBce] = true;
+  source.numbers[kColors] = colours;
+  source.strings[kEl] = "\x1b[K";
+  source.strings[kEd] = "\x1b[J";
+  source.strings[kHpa] = "\x1b[%i%p1%dG";
+  source.strings[kCup] = "\x1b[%i%p1%d;%p2%dH";
+  source.strings[kEch] = "\x1b[%p1%dX";
+  source.wideNumbers = wide;
+  return source;
 }
 
 TerminalCapabilities Caps(bool bce, bool ech, bool el, bool ed, bool hpa, int colours, bool cup = true) {
@@ -119,20 +119,20 @@ class Terminfo : public testing::Test {
 
 TEST_F(Terminfo, TheCapabilitiesAreReadInEitherFormat) {
   EnvVar terminfo("TERMINFO", Dir("db"));
-  Spec padded = Xterm(false, 8);
+  EntrySource padded = Xterm(false, 8);
   padded.strings[kEl] = "\x1b[K$<3>";
   padded.strings[kEd] = "\x1b[J$<50/>";
-  Spec cancelled = Xterm(false, 8);
+  EntrySource cancelled = Xterm(false, 8);
   cancelled.strings[kEch] = std::nullopt;
   cancelled.strings[kHpa] = std::nullopt;
   cancelled.numbers.erase(kColors);
   cancelled.numbers[kColors - 1] = 4;  // a number beside it, none for colours
-  Spec otherwise = Xterm(false, 16);
+  EntrySource otherwise = Xterm(false, 16);
   otherwise.strings[kEl] = "\x1b[0K";  // not the sequence the program sends
   otherwise.flags[kBce] = false;
   const struct {
     const char* name;
-    Spec spec;
+    EntrySource source;
     TerminalCapabilities want;
   } cases[] = {
       {"rvd-wide", Xterm(true, 256), Caps(true, true, true, true, true, 16)},
@@ -141,11 +141,11 @@ TEST_F(Terminfo, TheCapabilitiesAreReadInEitherFormat) {
       {"rvd-padded", padded, Caps(true, true, true, true, true, 8)},
       {"rvd-cancelled", cancelled, Caps(true, false, true, true, false, 0)},
       {"rvd-otherwise", otherwise, Caps(false, true, false, true, true, 16)},
-      {"rvd-bare", Spec{}, Caps(false, false, false, false, false, 0, false)},
+      {"rvd-bare", EntrySource{}, Caps(false, false, false, false, false, 0, false)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Write("db", "r", c.name, Compile(c.spec));
+    Write("db", "r", c.name, Compile(c.source));
     auto caps = ReadTerminfo(c.name);
     ASSERT_TRUE(caps.has_value());
     EXPECT_EQ(*caps, c.want);

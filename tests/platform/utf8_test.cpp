@@ -1,6 +1,7 @@
 // The one strict UTF-8 decoder: what is a character, what is not, and how
 // far a bad sequence reaches, so that the walk goes on at the right byte.
 #include "platform/utf8.h"
+#include "tests/support/text_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,7 @@ using platform::DecodeUtf8;
 using platform::Utf8Char;
 using Kind = Utf8Char::Kind;
 
-std::string Hex(const std::string& bytes) {
-  std::string out;
-  for (unsigned char b : bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    if (!out.empty()) out += ' ';
-    out += kDigits[b >> 4];
-    out += kDigits[b & 0xF];
-  }
-  return out;
-}
+using testsupport::Hex;
 
 // Streams cannot show a char32_t.
 std::uint32_t Number(char32_t cp) { return cp; }

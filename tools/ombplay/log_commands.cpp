@@ -30,8 +30,6 @@ int UsageError(Output& output, const std::string& problem) {
 // The log read: the one of --log, or the editor's in the current directory.
 std::string LogName(const Arguments& args) { return args.logFile.value_or(editor::kChangeLogName); }
 
-std::string HostOf(const std::string& name) { return platform::dos::HostPath(name).value_or(name); }
-
 // One spelling of a host path for comparing: "./x" and "x", or a link and
 // what it names, are one file.
 std::string SameFileKey(const std::string& hostPath) {
@@ -204,7 +202,7 @@ int HistoryCommand(const std::vector<std::string>& arguments, Output& output, En
   const std::string log = LogName(*args);
   DatabaseMatch matches(file);
   const LogReadResult read = ReadLogEntries(
-      HostOf(log),
+      log,
       [&](std::uint64_t, const RawLogLine& raw) {
         // The record is compared as written before anything is decoded.
         return (recordText.empty() || raw.record == recordText) && matches(raw.databasePath);
@@ -236,7 +234,7 @@ int RevertCommand(const std::vector<std::string>& arguments, Output& output, Env
   std::vector<LogEntry> entries;
   std::vector<std::string> refusals;
   std::vector<std::uint64_t> notEntries;
-  const LogReadResult read = ReadLogLines(HostOf(log), [&](std::uint64_t number, std::string_view line) {
+  const LogReadResult read = ReadLogLines(log, [&](std::uint64_t number, std::string_view line) {
     if (!Named(*spans, number)) return;
     const bool single = std::binary_search(singles.begin(), singles.end(), number);
     std::optional<LogEntry> e = ParseLogLine(line);

@@ -39,7 +39,7 @@ using editor::SplitLogLine;
 std::optional<LogEntry> DecodeLogLine(const RawLogLine& raw);
 
 struct LogReadResult {
-  int error = 0;        // 0, or the errno of an open or read that failed
+  int error = 0;        // 0, or the DOS error of an open or read that failed
   std::string message;  // in plain words
   std::uint64_t lines = 0;
   // Lines that are not entries (a line cut short by a crash before appends
@@ -49,15 +49,15 @@ struct LogReadResult {
   std::uint64_t skipped = 0;
 };
 
-// Calls `line` with each line of the host file (CR LF or LF ends; the last
-// line may lack one) and its number from 1, a block at a time.
-LogReadResult ReadLogLines(const std::string& hostPath,
+// Calls `line` with each line of the log (named as every file is) and its
+// number from 1, as editor::ReadLogLines reads them.
+LogReadResult ReadLogLines(const std::string& name,
                            const std::function<void(std::uint64_t number, std::string_view line)>& line);
 
 // Calls `wanted` with each line's raw fields, and `entry` with the entries
 // of the lines it accepts, decoded; lines that are not entries are skipped
 // and counted.
-LogReadResult ReadLogEntries(const std::string& hostPath, const std::function<bool(std::uint64_t number, const RawLogLine&)>& wanted,
+LogReadResult ReadLogEntries(const std::string& name, const std::function<bool(std::uint64_t number, const RawLogLine&)>& wanted,
                              const std::function<void(const LogEntry&)>& entry);
 
 }  // namespace ombplay
