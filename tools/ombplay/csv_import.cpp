@@ -170,7 +170,7 @@ ImportPlan PlanImport(const std::string& csvName, const std::vector<CsvRow>& row
     dumpOf[c] = *dump;
     if (name == "record") recordColumn = c;
     else if (name == "stored") storedColumn = c;
-    else if (std::optional<PlayerField> field = FieldByName(name)) fieldColumns.emplace_back(c, *field);
+    else if (std::optional<PlayerField> field = editor::FieldNamed(name)) fieldColumns.emplace_back(c, *field);
     else ignoredColumns.push_back(c);
   }
   if (!recordColumn) problems.push_back(file + " line " + std::to_string(header.line) + ": no column \"record\"");

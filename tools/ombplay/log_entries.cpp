@@ -9,7 +9,7 @@ namespace ombplay {
 std::optional<LogEntry> DecodeLogLine(const RawLogLine& raw) {
   editor::LogEntry decoded;
   if (!editor::DecodeLogLine(raw, decoded) || decoded.record > 65535) return std::nullopt;
-  std::optional<editor::PlayerField> field = FieldByName(decoded.field);
+  std::optional<editor::PlayerField> field = editor::FieldNamed(decoded.field);
   if (!field) return std::nullopt;
   LogEntry entry;
   entry.record = decoded.record;

@@ -107,7 +107,7 @@ int SetCommand(const std::vector<std::string>& arguments, Output& output, Enviro
     const std::string& assignment = args->operands[i];
     const std::size_t equals = assignment.find('=');
     const std::string fieldName = assignment.substr(0, equals);
-    std::optional<PlayerField> field = FieldByName(fieldName);
+    std::optional<PlayerField> field = editor::FieldNamed(fieldName);
     std::string problem;
     if (equals == std::string::npos) problem = "is not FIELD=VALUE";
     else if (!field) problem = "unknown field \"" + fieldName + "\"";

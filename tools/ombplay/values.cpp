@@ -95,12 +95,6 @@ std::string ShownValue(PlayerField field, const std::string& value, bool utf8) {
   return value;
 }
 
-std::optional<PlayerField> FieldByName(std::string_view name) {
-  for (PlayerField field : editor::kAllFields)
-    if (name == editor::FieldName(field)) return field;
-  return std::nullopt;
-}
-
 bool ParseFieldValue(PlayerField field, std::string_view utf8, editor::PlayerRecord& into, std::string& problem) {
   switch (field) {
     case PlayerField::RealName: return ParseName(utf8, editor::kRealNameCapacity, into.RealName, problem);

@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "editor/database.h"
+#include "editor/field_display.h"
 #include "editor/player_fields.h"
 
 namespace ombplay {
-
-// A field by its column name in the dump's CSV ("gems", "real_name", ...).
-std::optional<editor::PlayerField> FieldByName(std::string_view name);
 
 // Puts the value into its field of `into`: true, or false with the reason
 // in plain words ("6000 is outside 0-5,000").
