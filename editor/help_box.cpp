@@ -21,7 +21,7 @@ constexpr KeyHelp kCommandKeys[] = {
     {"X", "find a player by name"},
     {"] [", "next / previous record (they wrap around)"},
     {"*", "reset the player's daily stats"},
-    {"U", "undo this run's last change (asks first; again for the one before)"},
+    {"U", "undo this run's last change, after asking; again: the one before"},
     {"H", "the shown record's changes from the change log"},
     {"Q PgDn", "quit; the credits follow"},
     {"F1 ?", "this help"},

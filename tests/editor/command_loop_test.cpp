@@ -213,6 +213,15 @@ TEST_F(CommandLoop, TheHelpBoxTellsTheStateAndFitsTheScreen) {
     EXPECT_NE(shown.find("Keys"), std::string::npos) << shown;
     EXPECT_NE(shown.find("any key closes this box"), std::string::npos) << shown;
     EXPECT_LE(editor::HelpBoxText().Lines().size(), 19u) << "the box is cut on an 80 x 25 screen";
+    // No line is cut at the box's right edge.
+    for (const toolkit::DialogText::Line& l : editor::HelpBoxText().Lines()) {
+      std::string text;
+      for (std::size_t i = 0; i < l.chars.size(); ++i)
+        if (!l.IsMarkup(i, '~') && !(i == 0 && l.Centred())) text += l.chars[i];
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      if (text.find("Database:") != std::string::npos || text.find("Change log:") != std::string::npos) continue;
+      EXPECT_NE(shown.find(text), std::string::npos) << "cut: " << text << "\n" << shown;
+    }
   }
 }
 
