@@ -22,7 +22,11 @@ struct DosState {
   int lastCode = 0;
   std::string lastPlace;
   std::string lastDetail;
-  std::optional<unsigned> failAfter;
+  struct Pending {
+    unsigned after = 0;
+    int code = 0;
+  };
+  std::map<Call, Pending> failures;
   bool skipReservation = false;
   // Told after a failure to open for writing that permissions or a
   // read-only file system or medium caused.
@@ -49,8 +53,14 @@ int CloseFile(int& handle, const std::string& what) {
   if (!f) return Fail(kFileNotOpen, "close", what, "The file is not open.");
   // Closing gives the lock back.
   f->locked = false;
-  std::string reason;
-  int code = CloseHostFile(*f, reason);
+  std::string reason = "the system refused it";
+  int code = RefusedBySeam(Call::Close);
+  if (code) {
+    OpenFile gone = *f;
+    ReleaseAndClose(gone);
+  } else {
+    code = CloseHostFile(*f, reason);
+  }
   OpenFile closed = std::move(*f);
   gDos.files.erase(handle);
   handle = -1;
@@ -58,63 +68,29 @@ int CloseFile(int& handle, const std::string& what) {
   return Done();
 }
 
-// The next byte of a text file being read: the character, -1 at the end of
-// the data, -2 on a read error (recorded).
-int Peek(OpenFile& f) {
+constexpr int kEndOfData = -1;
+
+// The next byte of a text file being read: the character, or kEndOfData;
+// `failed` gets the failure, recorded.
+int Peek(OpenFile& f, int& failed) {
+  failed = 0;
   if (f.at < f.buffer.size()) return static_cast<unsigned char>(f.buffer[f.at]);
-  if (f.drained) return -1;
+  if (f.drained) return kEndOfData;
   char chunk[4096];
-  std::string reason;
-  std::optional<std::size_t> n = ReadHostFile(f, chunk, sizeof chunk, reason);
-  if (!n) {
-    Fail(kReadError, "read", f.name, f.host + " could not be read: " + reason + ".");
+  const int refused = RefusedBySeam(Call::Read);
+  const HostTransfer t = refused ? SeamTransfer(refused) : ReadHostFile(f, chunk, sizeof chunk);
+  if (t.code) {
+    failed = Fail(kReadError, "read", f.name, f.host + " could not be read: " + t.reason + ".");
     f.drained = true;
-    return -2;
+    return kEndOfData;
   }
-  if (*n == 0) {
+  if (t.done == 0) {
     f.drained = true;
-    return -1;
+    return kEndOfData;
   }
-  f.buffer.assign(chunk, *n);
+  f.buffer.assign(chunk, t.done);
   f.at = 0;
   return static_cast<unsigned char>(f.buffer[0]);
-}
-
-// Another program's byte-range lock, or the disk, kept a write from being
-// made whole.
-int WriteFail(const OpenFile& f, const HostWrite& w, const std::string& after) {
-  if (w.code == kAccessDenied)
-    return Fail(kAccessDenied, "write", f.name, "Another program has locked part of " + f.host + ".");
-  return RecordFail(kWriteError, "write", f, "could not be written: " + w.reason + after);
-}
-
-// A record write that the disk could take only in part would leave a
-// record half new: room for all of the size bytes at offset is made first,
-// or the write is not begun. `stored` is what the file holds there, when
-// the caller has read it. 0, or the failure recorded.
-int MakeRoom(OpenFile& f, std::uint64_t offset, std::size_t size, const std::string* stored = nullptr) {
-  std::string reason;
-  const Room room = gDos.skipReservation ? Room::Unknown : ReserveHostRange(f, offset, size, reason);
-  if (room == Room::Reserved) return 0;
-  if (room == Room::Refused)
-    return RecordFail(kWriteError, "write", f, "could not be written: " + reason + "; nothing was written.");
-  // Where no room can be set aside, the bytes already in the records' place
-  // are written over themselves: that claims the blocks a hole in the file
-  // held, and failing part-way it changes nothing. What lies past the end
-  // (only a plain write goes there) is written as it comes.
-  std::string read;
-  if (!stored) {
-    read.assign(size, '\0');
-    std::optional<std::size_t> n = ReadHostAt(f, read.data(), read.size(), offset, reason);
-    if (!n)
-      return RecordFail(kWriteError, "write", f, "could not be written, its bytes not read first: " + reason + ".");
-    read.resize(*n);
-    stored = &read;
-  }
-  if (stored->empty()) return 0;
-  HostWrite again = WriteHostFile(f, stored->data(), stored->size(), offset);
-  if (again.done < stored->size()) return WriteFail(f, again, "; nothing was written.");
-  return 0;
 }
 
 OpenFile* OpenText(const TextFile& file, FileKind kind) {
@@ -174,14 +150,16 @@ int PermissionFail(const std::string& operation, const std::string& name, const 
   return Fail(kAccessDenied, operation, name, forWriting ? WithReadOnlyAdvice(detail) : detail);
 }
 
-bool WriteRefusedBySeam() {
-  if (!gDos.failAfter) return false;
-  if (*gDos.failAfter > 0) {
-    --*gDos.failAfter;
-    return false;
+int RefusedBySeam(Call call) {
+  auto it = gDos.failures.find(call);
+  if (it == gDos.failures.end()) return 0;
+  if (it->second.after > 0) {
+    --it->second.after;
+    return 0;
   }
-  gDos.failAfter.reset();
-  return true;
+  const int code = it->second.code;
+  gDos.failures.erase(it);
+  return code;
 }
 
 void NewFileStepReached(NewFileStep step, std::uint64_t offset, std::size_t size) {
@@ -200,9 +178,10 @@ void CheckLastFileOperation() {
   platform::RunTimeError(code, place, detail);
 }
 
-void FailNextWrite(unsigned after) { gDos.failAfter = after; }
+void FailNext(Call call, int dosError, unsigned after) { gDos.failures[call] = {after, dosError}; }
 
 void SkipSpaceReservation() { gDos.skipReservation = true; }
+bool SpaceReservationSkipped() { return gDos.skipReservation; }
 
 void AfterEveryRecordClose(std::function<void()> action) { gDos.afterRecordClose = std::move(action); }
 
@@ -262,135 +241,57 @@ int RegisterTextFile(TextFile& file, std::intptr_t native, FileKind kind, const 
   return Done();
 }
 
-OpenFile* OpenRecord(const RecordFile& file, const char* operation) {
-  OpenFile* f = Find(file.handle);
-  if (f && f->kind == FileKind::Record) return f;
-  Fail(kFileNotOpen, operation, "", "The file is not open.");
-  return nullptr;
+int OpenRecord(const RecordFile& file, const char* operation, OpenFile*& f) {
+  f = Find(file.handle);
+  if (f && f->kind == FileKind::Record) return 0;
+  f = nullptr;
+  return Fail(kFileNotOpen, operation, "", "The file is not open.");
 }
 
-OpenFile* RecordForReading(const RecordFile& file) {
-  OpenFile* f = OpenRecord(file, "read");
-  if (f && f->access == kWriteAccess) {
-    Fail(kAccessDenied, "read", f->name, f->host + " was opened for writing only.");
-    return nullptr;
+int RecordForReading(const RecordFile& file, OpenFile*& f) {
+  if (int err = OpenRecord(file, "read", f)) return err;
+  if (f->access != kWriteAccess) return 0;
+  const int err = Fail(kAccessDenied, "read", f->name, f->host + " was opened for writing only.");
+  f = nullptr;
+  return err;
+}
+
+int RecordForWriting(const RecordFile& file, OpenFile*& f) {
+  if (int err = OpenRecord(file, "write", f)) return err;
+  if (f->access != kReadAccess) return 0;
+  const int err = Fail(kAccessDenied, "write", f->name, f->host + " was opened for reading only.");
+  f = nullptr;
+  return err;
+}
+
+// ---- Calls to the host that the fault seam can refuse ------------------------
+
+HostTransfer SeamTransfer(int code) {
+  HostTransfer t;
+  t.code = code;
+  t.reason = "the system refused it";
+  return t;
+}
+
+HostTransfer ReadFileAt(OpenFile& f, char* data, std::size_t size, std::uint64_t offset) {
+  if (int code = RefusedBySeam(Call::Read)) return SeamTransfer(code);
+  return ReadHostAt(f, data, size, offset);
+}
+
+std::optional<std::uint64_t> MeasureFile(OpenFile& f, std::string& reason) {
+  if (RefusedBySeam(Call::Size)) {
+    reason = "the system refused it";
+    return std::nullopt;
   }
-  return f;
+  return HostFileSize(f, reason);
 }
 
-OpenFile* RecordForWriting(const RecordFile& file) {
-  OpenFile* f = OpenRecord(file, "write");
-  if (f && f->access == kReadAccess) {
-    Fail(kAccessDenied, "write", f->name, f->host + " was opened for reading only.");
-    return nullptr;
-  }
-  return f;
-}
-
-// ---- Record files ------------------------------------------------------------
-
-int SeekRecord(RecordFile& file, std::uint32_t record) {
-  OpenFile* f = OpenRecord(file, "seek");
-  if (!f) return gDos.lastCode;
-  f->position = record;
-  return Done();
-}
-
-int RecordFileSize(RecordFile& file, std::uint32_t& records) {
-  records = 0;
-  OpenFile* f = OpenRecord(file, "size");
-  if (!f) return gDos.lastCode;
-  std::string reason;
-  std::optional<std::uint64_t> size = HostFileSize(*f, reason);
-  if (!size) return Fail(kReadError, "size", f->name, f->host + " could not be measured: " + reason + ".");
-  std::uint64_t whole = *size / f->recordSize;
-  records = whole > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(whole);
-  return Done();
-}
-
-int WriteRecord(RecordFile& file, const std::uint8_t* record) {
-  OpenFile* f = RecordForWriting(file);
-  if (!f) return gDos.lastCode;
-  if (WriteRefusedBySeam()) return RecordFail(kWriteError, "write", *f, "was refused by the disk.");
-  const std::uint64_t offset = f->position * f->recordSize;
-  if (int refused = RefusedPastSizeLimit(*f, offset, f->recordSize)) return refused;
-  if (int refused = MakeRoom(*f, offset, f->recordSize)) return refused;
-  HostWrite w = WriteHostFile(*f, reinterpret_cast<const char*>(record), f->recordSize, offset);
-  if (w.done < f->recordSize) return WriteFail(*f, w, ".");
-  ++f->position;
-  return Done();
-}
-
-int OverwriteRecord(RecordFile& file, const std::uint8_t* record) {
-  OpenFile* f = OpenRecord(file, "write");
-  if (!f) return gDos.lastCode;
-  std::string reason;
-  std::optional<std::uint64_t> size = HostFileSize(*f, reason);
-  if (!size) return RecordFail(kWriteError, "write", *f, "could not be written, the file not measured: " + reason + ".");
-  if ((f->position + 1) * f->recordSize > *size)
-    return RecordFail(kReadError, "write", *f, "is not wholly in the file, which is not extended.");
-  return WriteRecord(file, record);
-}
-
-int OverwriteRecords(RecordFile& file, const std::uint8_t* records, std::uint32_t count, std::uint32_t& written) {
-  written = 0;
-  OpenFile* f = RecordForWriting(file);
-  if (!f) return gDos.lastCode;
-  if (count == 0) return Done();
-  const std::size_t size = std::size_t{count} * f->recordSize;
-  const std::uint64_t offset = f->position * f->recordSize;
-  std::string reason;
-  std::optional<std::uint64_t> fileSize = HostFileSize(*f, reason);
-  if (!fileSize)
-    return RecordFail(kWriteError, "write", *f, "could not be written, the file not measured: " + reason + ".");
-  if (offset + size > *fileSize) {
-    // Named by the first record that is not wholly there.
-    const std::uint64_t missing = std::max<std::uint64_t>(f->position, *fileSize / f->recordSize);
-    return Fail(kReadError, "write", f->name,
-                "Record " + std::to_string(missing + 1) + " of " + f->host +
-                    " is not wholly in the file, which is not extended; nothing was written.");
-  }
-  if (int refused = RefusedPastSizeLimit(*f, offset, size)) return refused;
-  // What the records hold now: to claim their room with, where the host
-  // cannot set it aside, and to put a record back that a write cut short
-  // left part new.
-  std::string stored(size, '\0');
-  std::optional<std::size_t> n = ReadHostAt(*f, stored.data(), size, offset, reason);
-  if (!n || *n < size)
-    return RecordFail(kWriteError, "write", *f, "could not be written, its bytes not read first: " +
-                                                   (n ? std::string("the file ends sooner") : reason) + ".");
-  if (int refused = MakeRoom(*f, offset, size, &stored)) return refused;
-  const char* data = reinterpret_cast<const char*>(records);
-  HostWrite w;
-  if (WriteRefusedBySeam()) {
-    // As a disk that fills part-way: it stops inside a record, halfway.
-    w = WriteHostFile(*f, data, std::size_t{count / 2} * f->recordSize + f->recordSize / 2, offset);
-    if (w.code == 0) {
-      w.code = kWriteError;
-      w.reason = "refused by the disk";
-    }
-  } else {
-    w = WriteHostFile(*f, data, size, offset);
-  }
-  if (w.done == size) {
-    written = count;
-    f->position += count;
-    return Done();
-  }
-  // Cut short: the records written whole stand, the one it stopped inside
-  // gets its bytes back, so that no record is left part new.
-  written = static_cast<std::uint32_t>(w.done / f->recordSize);
-  f->position += written;
-  const std::size_t whole = std::size_t{written} * f->recordSize;
-  const std::size_t torn = w.done - whole;
-  if (torn > 0) {
-    HostWrite back = WriteHostFile(*f, stored.data() + whole, torn, offset + whole);
-    if (back.done < torn)
-      return RecordFail(kWriteError, "write", *f,
-                        "could not be written: " + w.reason + "; its first " + std::to_string(torn) +
-                            " bytes were written and could not be put back: " + back.reason + ".");
-  }
-  return WriteFail(*f, w, "; nothing of it was written.");
+int RefusedPastSizeLimit(const OpenFile& f, std::uint64_t offset, std::size_t size) {
+  const std::optional<std::uint64_t> limit = HostFileSizeLimit();
+  if (!limit || offset + size <= *limit) return 0;
+  return Fail(kWriteError, "write", f.name,
+              "The write to " + f.host + " would pass the file-size limit of " + std::to_string(*limit) +
+                  " bytes (ulimit -f); nothing was written.");
 }
 
 int CloseRecordFile(RecordFile& file) {
@@ -417,9 +318,10 @@ int ReadTextLine(TextFile& file, std::string& line, std::size_t capacity) {
   OpenFile* f = OpenText(file, FileKind::TextReading);
   if (!f) return Fail(kFileNotOpen, "read", "", "The file is not open for reading.");
   for (;;) {
-    int c = Peek(*f);
-    if (c == -2) return gDos.lastCode;
-    if (c == -1 || c == kCtrlZ) break;
+    int failed = 0;
+    int c = Peek(*f, failed);
+    if (failed) return failed;
+    if (c == kEndOfData || c == kCtrlZ) break;
     // The rest of the line that is in the buffer goes in one piece: a log
     // of a million lines is read this way.
     const std::size_t run = RunBeforeLineEnd(f->buffer, f->at);
@@ -431,8 +333,8 @@ int ReadTextLine(TextFile& file, std::string& line, std::size_t capacity) {
     ++f->at;
     if (c == '\n') break;
     if (c == '\r') {
-      int next = Peek(*f);
-      if (next == -2) return gDos.lastCode;
+      int next = Peek(*f, failed);
+      if (failed) return failed;
       if (next == '\n') ++f->at;
       break;
     }
@@ -446,20 +348,21 @@ bool TextAtEnd(TextFile& file) {
     Fail(kFileNotOpen, "eof", "", "The file is not open for reading.");
     return true;
   }
-  int c = Peek(*f);
-  if (c == -2) return true;
+  int failed = 0;
+  int c = Peek(*f, failed);
+  if (failed) return true;
   Done();
-  return c == -1 || c == kCtrlZ;
+  return c == kEndOfData || c == kCtrlZ;
 }
 
 int WriteTextLine(TextFile& file, const std::string& line) {
   OpenFile* f = OpenText(file, FileKind::TextWriting);
   if (!f) return Fail(kFileNotOpen, "write", "", "The file is not open for writing.");
-  if (WriteRefusedBySeam())
-    return Fail(kWriteError, "write", f->name, "The disk refused the write to " + f->host + ".");
+  if (int code = RefusedBySeam(Call::Write))
+    return Fail(code, "write", f->name, "The disk refused the write to " + f->host + ".");
   std::string data = line + "\r\n";
   if (int refused = RefusedPastSizeLimit(*f, f->writeOffset, data.size())) return refused;
-  HostWrite w = WriteHostFile(*f, data.data(), data.size(), f->writeOffset);
+  HostTransfer w = WriteHostFile(*f, data.data(), data.size(), f->writeOffset);
   f->writeOffset += w.done;
   if (w.done < data.size())
     return Fail(kWriteError, "write", f->name, f->host + " could not be written: " + w.reason + ".");

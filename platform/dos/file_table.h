@@ -45,6 +45,15 @@ struct OpenFile {
   std::uint64_t writeOffset = 0;
 };
 
+// What a read or a write moved: `done` bytes; when fewer than asked (a
+// write) or on a failure (a read), the DOS error in `code` (5 when another
+// program has locked part of the range) and the host's reason.
+struct HostTransfer {
+  std::size_t done = 0;
+  int code = 0;
+  std::string reason;
+};
+
 // ---- The last result ---------------------------------------------------------
 
 // Each returns the code it records: 0, or the failure.
@@ -57,8 +66,11 @@ std::string WithReadOnlyAdvice(const std::string& detail);
 // screen counts it, from 1, so that the operator can find it.
 int RecordFail(int code, const std::string& operation, const OpenFile& f, const std::string& what);
 
-// True when the fault seam refuses this write.
-bool WriteRefusedBySeam();
+// The DOS error the fault seam fails this call with, or 0: each call to
+// the host's side asks first.
+int RefusedBySeam(Call call);
+// True when record writes go on as where no disk space can be set aside.
+bool SpaceReservationSkipped();
 // Runs the test's action for this step of a new file, when there is one.
 void NewFileStepReached(NewFileStep step, std::uint64_t offset, std::size_t size);
 
@@ -97,17 +109,74 @@ int RegisterRecordFile(RecordFile& file, std::intptr_t native, const std::string
 int RegisterTextFile(TextFile& file, std::intptr_t native, FileKind kind, const std::string& name,
                      const std::string& host, std::uint64_t writeOffset = 0);
 
-// The record file behind the handle, or nullptr with the failure recorded:
-// 103 when none is open; for reading or writing also 5 when the file was
-// opened without that access.
-OpenFile* OpenRecord(const RecordFile& file, const char* operation);
-OpenFile* RecordForReading(const RecordFile& file);
-OpenFile* RecordForWriting(const RecordFile& file);
+// The record file behind the handle in f: 0, or the failure recorded (f
+// then nullptr): 103 when none is open; for reading or writing also 5 when
+// the file was opened without that access.
+int OpenRecord(const RecordFile& file, const char* operation, OpenFile*& f);
+int RecordForReading(const RecordFile& file, OpenFile*& f);
+int RecordForWriting(const RecordFile& file, OpenFile*& f);
+
+// ---- Calls to the host that the fault seam can refuse -----------------------
+
+// A read or write the seam refused with the DOS error.
+HostTransfer SeamTransfer(int code);
+// ReadHostAt and HostFileSize, unless the seam refuses them.
+HostTransfer ReadFileAt(OpenFile& f, char* data, std::size_t size, std::uint64_t offset);
+std::optional<std::uint64_t> MeasureFile(OpenFile& f, std::string& reason);
+
+// 0, or error 101 recorded when a write of size bytes at offset would pass
+// the limit the host sets on file sizes: refused whole, before any byte.
+int RefusedPastSizeLimit(const OpenFile& f, std::uint64_t offset, std::size_t size);
 
 // ---- What each host supplies -------------------------------------------------
 
 // InitDosServices' own part of the host, after the table is emptied.
 void PrepareHostFiles();
+
+// What the host found at a name, in the terms the shared part decides on.
+struct HostEntry {
+  int error = 0;       // 0, or 3 when the drive or a directory is missing
+  std::string reason;  // in plain words, when error is set
+  std::string host;    // the entry found, or the path a new file would get
+  bool single = true;  // the name has a last component and no wildcard
+  bool exists = false;
+  enum class Type { File, Directory, Other } type = Type::File;
+  // Nobody may write it (no write permission at all, the read-only
+  // attribute); and this program may not, for whatever reason.
+  bool readOnly = false;
+  bool unwritable = false;
+};
+
+HostEntry LookUpHostFile(const std::string& name);
+
+// Whether the program may read the file, asked without disturbing any lock
+// it holds.
+bool HostFileReadable(const std::string& host);
+
+// Why the host refused an open or a lock, sorted for the shared part's
+// words: Busy, another program has it; Permission, permissions or a
+// read-only file system (reason: the host's words); ReadOnlyMedium, a
+// write-protected medium; Error, anything else, as the DOS error `code`.
+struct HostRefusal {
+  enum class Kind { None, Busy, Permission, ReadOnlyMedium, Error } kind = Kind::None;
+  int code = 0;
+  std::string reason;
+  // Permission: whether the file's read permission may be the cause, and
+  // whether the file is read-only as the host finds it after the refusal.
+  bool mayBeUnreadable = true;
+  bool readOnly = false;
+};
+
+enum class Creation { Existing, Emptied };
+
+// Opens the host file with the access and sharing of the DOS open mode,
+// binary: the native handle, or -1 and why. Emptied creates the file or
+// empties it.
+std::intptr_t OpenHostFile(const std::string& host, std::uint8_t openMode, Creation creation, HostRefusal& why);
+
+// Locks the whole file, shared or exclusive, without waiting: Kind::None,
+// or why not.
+HostRefusal LockHostFile(std::intptr_t native, bool exclusive);
 
 // Gives back the lock and closes, as the program ends: nothing is told.
 void ReleaseAndClose(OpenFile& f);
@@ -117,24 +186,14 @@ void ReleaseAndClose(OpenFile& f);
 int CloseHostFile(OpenFile& f, std::string& reason);
 
 // Up to size bytes from where the last read of a text file ended: how many
-// came (0 at the end), or nullopt and the host's reason.
-std::optional<std::size_t> ReadHostFile(OpenFile& f, char* data, std::size_t size, std::string& reason);
+// came (0 at the end).
+HostTransfer ReadHostFile(OpenFile& f, char* data, std::size_t size);
 
-// Up to size bytes at offset: how many came (fewer at the end of the file),
-// or nullopt and the host's reason.
-std::optional<std::size_t> ReadHostAt(OpenFile& f, char* data, std::size_t size, std::uint64_t offset,
-                                      std::string& reason);
+// Up to size bytes at offset: how many came (fewer at the end of the file).
+HostTransfer ReadHostAt(OpenFile& f, char* data, std::size_t size, std::uint64_t offset);
 
-struct HostWrite {
-  std::size_t done = 0;  // bytes written
-  // When fewer than asked: 101, or 5 when another program has locked part
-  // of the range; and the host's reason.
-  int code = 0;
-  std::string reason;
-};
-
-// Writes all of data at offset.
-HostWrite WriteHostFile(OpenFile& f, const char* data, std::size_t size, std::uint64_t offset);
+// Writes all of data at offset: when fewer, 101 (or 5) in code.
+HostTransfer WriteHostFile(OpenFile& f, const char* data, std::size_t size, std::uint64_t offset);
 
 enum class Room { Reserved, Refused, Unknown };
 
@@ -145,9 +204,8 @@ enum class Room { Reserved, Refused, Unknown };
 // say that the range needs none.
 Room ReserveHostRange(OpenFile& f, std::uint64_t offset, std::size_t size, std::string& reason);
 
-// 0, or error 101 recorded when the write would pass a limit the host sets
-// on file sizes.
-int RefusedPastSizeLimit(const OpenFile& f, std::uint64_t offset, std::size_t size);
+// The limit the host sets on a process's file sizes, when it sets one.
+std::optional<std::uint64_t> HostFileSizeLimit();
 
 // The file's size in bytes, or nullopt and the host's reason.
 std::optional<std::uint64_t> HostFileSize(OpenFile& f, std::string& reason);

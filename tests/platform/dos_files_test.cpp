@@ -173,7 +173,7 @@ TEST_F(DosFiles, TheFaultSeamRefusesTheChosenWriteAndLeavesTheFileAsItWas) {
   dos::RecordFile f;
   ASSERT_EQ(dos::OpenRecordFile(f, "DATA.DAT", 4), 0);
   const std::array<std::uint8_t, 4> xs{'x', 'x', 'x', 'x'};
-  dos::FailNextWrite(1);
+  dos::FailNext(dos::Call::Write, dos::kWriteError, 1);
   EXPECT_EQ(dos::WriteRecord(f, xs.data()), 0);
   EXPECT_EQ(dos::WriteRecord(f, xs.data()), dos::kWriteError);
   ASSERT_EQ(dos::CloseRecordFile(f), 0);
@@ -278,7 +278,7 @@ TEST_F(DosFiles, TextFilesThatCannotBeUsedFailWithTheDosNumber) {
   EXPECT_EQ(dir_.ReadFile("ro.txt"), "r");
   std::string line;
   EXPECT_EQ(dos::ReadTextLine(f, line), dos::kFileNotOpen);
-  dos::FailNextWrite();
+  dos::FailNext(dos::Call::Write, dos::kWriteError);
   ASSERT_EQ(dos::CreateTextFile(f, "full.txt"), 0);
   EXPECT_EQ(dos::WriteTextLine(f, "lost"), dos::kWriteError);
   EXPECT_EQ(dos::CloseTextFile(f), 0);
@@ -330,7 +330,7 @@ TEST_F(DosFiles, TheReportNamesTheHostPathAndTheRecordFromOne) {
     ASSERT_EQ(dos::OpenRecordFile(f, "short.dat", c.write ? 4 : 86), 0);
     dos::SeekRecord(f, c.record);
     std::array<std::uint8_t, 86> record{};
-    if (c.refused) dos::FailNextWrite(0);
+    if (c.refused) dos::FailNext(dos::Call::Write, dos::kWriteError, 0);
     if (c.write)
       dos::OverwriteRecord(f, record.data());
     else
@@ -379,7 +379,7 @@ TEST_F(DosFiles, ARunOfRecordsIsWrittenOverWholeRecordsOnlyAndWholeOrNotAtAll) {
     dos::RecordFile f;
     ASSERT_EQ(dos::OpenRecordFile(f, "RUN.DAT", 4), 0);
     ASSERT_EQ(dos::SeekRecord(f, c.from), 0);
-    if (c.refused) dos::FailNextWrite();
+    if (c.refused) dos::FailNext(dos::Call::Write, dos::kWriteError);
     std::uint32_t written = 99;
     EXPECT_EQ(dos::OverwriteRecords(f, reinterpret_cast<const std::uint8_t*>(xs.data()), c.count, written), c.result);
     EXPECT_EQ(written, c.written);

@@ -211,7 +211,7 @@ TEST_F(WinFiles, ALogAppendIsWholeOrCutBackAndALineLeftCutShortIsEndedFirst) {
   dir.Write("ROVADOD.LOG", "one\r\nhalf a li");
   dos::LogFile log;
   ASSERT_EQ(log.Open("ROVADOD.LOG", dos::LogLinks::Refused), 0);
-  dos::FailNextWrite();  // half of it reaches the file, then the disk is full
+  dos::FailNext(dos::Call::Write, dos::kWriteError);  // half of it reaches the file, then the disk is full
   EXPECT_EQ(log.Append("two\r\nthree\r\n"), dos::kWriteError);
   EXPECT_NE(log.Reason().find("cut back"), std::string::npos) << log.Reason();
   EXPECT_EQ(dir.Read("ROVADOD.LOG"), "one\r\nhalf a li");
@@ -239,7 +239,7 @@ TEST_F(WinFiles, TheSeamRefusesTheChosenWriteAndTheFileStaysAsItWas) {
   dir.Write("OMBPLAY.DAT", Record('a'));
   dos::RecordFile file;
   ASSERT_EQ(Open(file, "OMBPLAY.DAT"), 0);
-  dos::FailNextWrite();
+  dos::FailNext(dos::Call::Write, dos::kWriteError);
   const std::string z = Record('z');
   EXPECT_EQ(dos::WriteRecord(file, reinterpret_cast<const std::uint8_t*>(z.data())), dos::kWriteError);
   ASSERT_EQ(dos::CloseRecordFile(file), 0);
@@ -257,7 +257,7 @@ TEST_F(WinFiles, ARunOfRecordsIsWrittenWholeOverTheFileAndNeverPartOfARecord) {
     dos::RecordFile file;
     EXPECT_EQ(Open(file, "OMBPLAY.DAT"), 0);
     EXPECT_EQ(dos::SeekRecord(file, from), 0);
-    if (refused) dos::FailNextWrite();
+    if (refused) dos::FailNext(dos::Call::Write, dos::kWriteError);
     const int result = dos::OverwriteRecords(file, reinterpret_cast<const std::uint8_t*>(zs.data()), count, written);
     dos::InitDosServices();  // closes the file
     return result;
