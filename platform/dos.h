@@ -237,9 +237,12 @@ void CheckLastFileOperation();
 enum class Call { Open, Lock, Read, Write, Close, Size };
 
 // The call of that kind that comes after `after` more successful ones fails
-// as the host would fail it with that DOS error: a write as a full disk
-// refuses it (record, text, new file or log), the others for record and
-// text files. One failure is pending for each kind at a time.
+// as the host's call would, sorted as that DOS error (not 0): a write as a
+// full disk refuses it (record, text, new file or log), the others for
+// record and text files. The operation then fails as it does when the host
+// refuses: where every failure of the call means one error (a size
+// measured is 100, a write's 101), that error. One failure is pending for
+// each kind of call at a time.
 void FailNext(Call call, int dosError, unsigned after = 0);
 
 // Record writes go on as on a file system that cannot set disk space aside,

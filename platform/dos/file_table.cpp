@@ -248,20 +248,24 @@ int OpenRecord(const RecordFile& file, const char* operation, OpenFile*& f) {
   return Fail(kFileNotOpen, operation, "", "The file is not open.");
 }
 
-int RecordForReading(const RecordFile& file, OpenFile*& f) {
-  if (int err = OpenRecord(file, "read", f)) return err;
-  if (f->access != kWriteAccess) return 0;
-  const int err = Fail(kAccessDenied, "read", f->name, f->host + " was opened for writing only.");
+namespace {
+
+// The record file, unless it was opened with only the other access.
+int RecordFor(const RecordFile& file, const char* operation, std::uint8_t onlyOther, const char* opened,
+              OpenFile*& f) {
+  if (int err = OpenRecord(file, operation, f)) return err;
+  if (f->access != onlyOther) return 0;
+  const int err = Fail(kAccessDenied, operation, f->name, f->host + " was opened for " + opened + " only.");
   f = nullptr;
   return err;
 }
 
+}  // namespace
+
+int RecordForReading(const RecordFile& file, OpenFile*& f) { return RecordFor(file, "read", kWriteAccess, "writing", f); }
+
 int RecordForWriting(const RecordFile& file, OpenFile*& f) {
-  if (int err = OpenRecord(file, "write", f)) return err;
-  if (f->access != kReadAccess) return 0;
-  const int err = Fail(kAccessDenied, "write", f->name, f->host + " was opened for reading only.");
-  f = nullptr;
-  return err;
+  return RecordFor(file, "write", kReadAccess, "reading", f);
 }
 
 // ---- Calls to the host that the fault seam can refuse ------------------------

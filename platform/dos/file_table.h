@@ -149,6 +149,18 @@ struct HostEntry {
 
 HostEntry LookUpHostFile(const std::string& name);
 
+// What every host's resolution of a name tells alike.
+template <class Resolved>
+HostEntry EntryOf(const Resolved& r) {
+  HostEntry e;
+  e.error = r.error;
+  e.reason = r.reason;
+  e.host = r.host;
+  e.single = !r.wildcard && !r.last.empty();
+  e.exists = r.exists;
+  return e;
+}
+
 // Whether the program may read the file, asked without disturbing any lock
 // it holds.
 bool HostFileReadable(const std::string& host);

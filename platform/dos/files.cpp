@@ -47,12 +47,7 @@ void PrepareHostFiles() {
 
 HostEntry LookUpHostFile(const std::string& name) {
   Resolution r = Resolve(name);
-  HostEntry e;
-  e.error = r.error;
-  e.reason = r.reason;
-  e.host = r.host;
-  e.single = !r.wildcard && !r.last.empty();
-  e.exists = r.exists;
+  HostEntry e = EntryOf(r);
   if (!r.exists) return e;
   e.type = S_ISDIR(r.st.st_mode) ? HostEntry::Type::Directory
            : S_ISREG(r.st.st_mode) ? HostEntry::Type::File

@@ -114,12 +114,7 @@ void PrepareHostFiles() {}
 
 HostEntry LookUpHostFile(const std::string& name) {
   WinResolution r = ResolveWin32(name);
-  HostEntry e;
-  e.error = r.error;
-  e.reason = r.reason;
-  e.host = r.host;
-  e.single = !r.wildcard && !r.last.empty();
-  e.exists = r.exists;
+  HostEntry e = EntryOf(r);
   if (!r.exists) return e;
   e.type = (r.attributes & FILE_ATTRIBUTE_DIRECTORY) ? HostEntry::Type::Directory
            : (r.attributes & FILE_ATTRIBUTE_DEVICE)  ? HostEntry::Type::Other

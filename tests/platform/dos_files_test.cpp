@@ -14,7 +14,6 @@ namespace {
 namespace dos = platform::dos;
 using testsupport::TempDir;
 
-constexpr std::uint8_t kExclusive = dos::kReadWriteAccess | dos::kDenyAll;
 
 class DosFiles : public ::testing::Test {
  protected:
@@ -30,7 +29,7 @@ std::string Block(char fill, std::size_t size) { return std::string(size, fill);
 
 TEST_F(DosFiles, RecordsMoveWholeAtTheirPlaceAndTheSizeCountsWholeRecords) {
   dir_.WriteFile("data.dat", Block('a', 4) + Block('b', 4) + Block('c', 4) + "zz");
-  dos::SetOpenMode(kExclusive);
+  dos::SetOpenMode(dos::kExclusiveMode);
   dos::RecordFile f;
   ASSERT_EQ(dos::OpenRecordFile(f, "DATA.DAT", 4), 0);
   std::uint32_t records = 0;
@@ -55,7 +54,7 @@ TEST_F(DosFiles, RecordsMoveWholeAtTheirPlaceAndTheSizeCountsWholeRecords) {
 // are, none at or past the end, a bare remainder of a record never.
 TEST_F(DosFiles, ARunOfRecordsIsReadWholeUpToTheFilesEnd) {
   dir_.WriteFile("run.dat", Block('a', 4) + Block('b', 4) + Block('c', 4) + Block('d', 4) + Block('e', 4) + "zz");
-  dos::SetOpenMode(kExclusive);
+  dos::SetOpenMode(dos::kExclusiveMode);
   dos::RecordFile f;
   ASSERT_EQ(dos::OpenRecordFile(f, "RUN.DAT", 4), 0);
   struct Case {
@@ -97,12 +96,12 @@ TEST_F(DosFiles, OpeningFailsWithTheDosNumberAndNeverCreatesTheFile) {
     std::uint8_t mode;
     int result;
   } cases[] = {
-      {"MISSING.DAT", kExclusive, dos::kFileNotFound},
-      {"NODIR\\MISSING.DAT", kExclusive, dos::kPathNotFound},
-      {"RO.DAT", kExclusive, dos::kAccessDenied},
-      {"RO.DAT", dos::kReadAccess | dos::kDenyAll, 0},
-      {"FOLDER.DAT", kExclusive, dos::kAccessDenied},
-      {"*.DAT", kExclusive, dos::kFileNotFound},
+      {"MISSING.DAT", dos::kExclusiveMode, dos::kFileNotFound},
+      {"NODIR\\MISSING.DAT", dos::kExclusiveMode, dos::kPathNotFound},
+      {"RO.DAT", dos::kExclusiveMode, dos::kAccessDenied},
+      {"RO.DAT", dos::kSharedReadMode, 0},
+      {"FOLDER.DAT", dos::kExclusiveMode, dos::kAccessDenied},
+      {"*.DAT", dos::kExclusiveMode, dos::kFileNotFound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,7 +121,7 @@ TEST_F(DosFiles, AFileHeldByAnotherProcessIsTriedFor300MsThenDenied) {
   dir_.WriteFile("held.dat", Block('h', 8));
   testsupport::LockHolder holder(dir_.HostPath("held.dat"));
   ASSERT_TRUE(holder.Holding());
-  dos::SetOpenMode(kExclusive);
+  dos::SetOpenMode(dos::kExclusiveMode);
   dos::RecordFile f;
   auto before = headless::NowMs();
   EXPECT_EQ(dos::OpenRecordFile(f, "HELD.DAT", 4), dos::kAccessDenied);
@@ -146,7 +145,7 @@ TEST_F(DosFiles, AFileLetGoDuringTheWaitIsOpenedAtOnce) {
   headless::OnPresent([&] {
     if (holder && headless::NowMs() - before >= 150) holder.reset();
   });
-  dos::SetOpenMode(kExclusive);
+  dos::SetOpenMode(dos::kExclusiveMode);
   dos::RecordFile f;
   EXPECT_EQ(dos::OpenRecordFile(f, "HELD.DAT", 4), 0);
   headless::OnPresent(nullptr);
@@ -159,7 +158,7 @@ TEST_F(DosFiles, AFileLetGoDuringTheWaitIsOpenedAtOnce) {
 
 TEST_F(DosFiles, TheLockIsHeldFromOpenUntilClose) {
   dir_.WriteFile("mine.dat", Block('m', 8));
-  dos::SetOpenMode(kExclusive);
+  dos::SetOpenMode(dos::kExclusiveMode);
   dos::RecordFile f;
   ASSERT_EQ(dos::OpenRecordFile(f, "MINE.DAT", 4), 0);
   EXPECT_FALSE(testsupport::OtherProcessCanLock(dir_.HostPath("mine.dat")));
@@ -169,7 +168,7 @@ TEST_F(DosFiles, TheLockIsHeldFromOpenUntilClose) {
 
 TEST_F(DosFiles, TheFaultSeamRefusesTheChosenWriteAndLeavesTheFileAsItWas) {
   dir_.WriteFile("data.dat", Block('a', 8));
-  dos::SetOpenMode(kExclusive);
+  dos::SetOpenMode(dos::kExclusiveMode);
   dos::RecordFile f;
   ASSERT_EQ(dos::OpenRecordFile(f, "DATA.DAT", 4), 0);
   const std::array<std::uint8_t, 4> xs{'x', 'x', 'x', 'x'};
@@ -287,7 +286,7 @@ TEST_F(DosFiles, TextFilesThatCannotBeUsedFailWithTheDosNumber) {
 
 TEST_F(DosFiles, TheCheckEndsTheProgramWithTheReportAndClosesWhatIsOpen) {
   dir_.WriteFile("mine.dat", Block('m', 8));
-  dos::SetOpenMode(kExclusive);
+  dos::SetOpenMode(dos::kExclusiveMode);
   dos::RecordFile held;
   ASSERT_EQ(dos::OpenRecordFile(held, "MINE.DAT", 4), 0);
   dos::CheckLastFileOperation();  // the last operation was done: nothing happens
@@ -325,7 +324,7 @@ TEST_F(DosFiles, TheReportNamesTheHostPathAndTheRecordFromOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     dir_.WriteFile("short.dat", "abcdefgh");
-    dos::SetOpenMode(kExclusive);
+    dos::SetOpenMode(dos::kExclusiveMode);
     dos::RecordFile f;
     ASSERT_EQ(dos::OpenRecordFile(f, "short.dat", c.write ? 4 : 86), 0);
     dos::SeekRecord(f, c.record);
@@ -375,7 +374,7 @@ TEST_F(DosFiles, ARunOfRecordsIsWrittenOverWholeRecordsOnlyAndWholeOrNotAtAll) {
     SCOPED_TRACE(c.what);
     dos::InitDosServices();
     dir_.WriteFile("run.dat", before);
-    dos::SetOpenMode(kExclusive);
+    dos::SetOpenMode(dos::kExclusiveMode);
     dos::RecordFile f;
     ASSERT_EQ(dos::OpenRecordFile(f, "RUN.DAT", 4), 0);
     ASSERT_EQ(dos::SeekRecord(f, c.from), 0);
@@ -405,7 +404,7 @@ TEST_F(DosFiles, ARunOfRecordsIsWrittenOverWholeRecordsOnlyAndWholeOrNotAtAll) {
 
 TEST_F(DosFiles, OverwritingNeverExtendsTheFileWhereAPlainWriteWould) {
   dir_.WriteFile("data.dat", Block('a', 4) + "bb");
-  dos::SetOpenMode(kExclusive);
+  dos::SetOpenMode(dos::kExclusiveMode);
   dos::RecordFile f;
   ASSERT_EQ(dos::OpenRecordFile(f, "DATA.DAT", 4), 0);
   const std::array<std::uint8_t, 4> xs{'x', 'x', 'x', 'x'};

@@ -16,7 +16,6 @@ namespace dos = platform::dos;
 
 namespace {
 
-constexpr std::uint8_t kExclusive = dos::kReadWriteAccess | dos::kDenyAll;
 
 class WinFiles : public ::testing::Test {
  protected:
@@ -26,7 +25,7 @@ class WinFiles : public ::testing::Test {
   }
   void TearDown() override { dos::InitDosServices(); }
 
-  int Open(dos::RecordFile& file, const std::string& name, std::uint8_t mode = kExclusive) {
+  int Open(dos::RecordFile& file, const std::string& name, std::uint8_t mode = dos::kExclusiveMode) {
     dos::SetOpenMode(mode);
     return dos::OpenRecordFile(file, name, 86);
   }
@@ -86,13 +85,13 @@ TEST_F(WinFiles, OpeningFailsWithTheDosNumberAndNeverCreatesTheFile) {
     std::uint8_t mode;
     int expected;
   } cases[] = {
-      {"MISSING.DAT", kExclusive, dos::kFileNotFound},
-      {"NOWHERE\\OMBPLAY.DAT", kExclusive, dos::kPathNotFound},
-      {noDrive, kExclusive, dos::kPathNotFound},
-      {std::string("OMB\0PLAY.DAT", 12), kExclusive, dos::kPathNotFound},
-      {"ADIR", kExclusive, dos::kAccessDenied},
-      {"RO.DAT", kExclusive, dos::kAccessDenied},
-      {"RO.DAT", dos::kReadAccess | dos::kDenyAll, 0},
+      {"MISSING.DAT", dos::kExclusiveMode, dos::kFileNotFound},
+      {"NOWHERE\\OMBPLAY.DAT", dos::kExclusiveMode, dos::kPathNotFound},
+      {noDrive, dos::kExclusiveMode, dos::kPathNotFound},
+      {std::string("OMB\0PLAY.DAT", 12), dos::kExclusiveMode, dos::kPathNotFound},
+      {"ADIR", dos::kExclusiveMode, dos::kAccessDenied},
+      {"RO.DAT", dos::kExclusiveMode, dos::kAccessDenied},
+      {"RO.DAT", dos::kSharedReadMode, 0},
       {"RO.DAT", 0x03, 12},
   };
   for (const Case& c : cases) {
