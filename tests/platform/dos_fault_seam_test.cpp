@@ -10,21 +10,11 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
-#ifdef _WIN32
-#include "tests/windows/hold.h"
-#else
-#include "tests/support/temp_dir.h"
-#endif
+#include "tests/platform/dos_scratch_dir.h"
 
 namespace {
 
 namespace dos = platform::dos;
-
-#ifdef _WIN32
-using ScratchDir = wintest::TempDir;
-#else
-using ScratchDir = testsupport::TempDir;
-#endif
 
 constexpr std::uint16_t kRecord = 10;  // a line of 8 and its CR LF
 
@@ -67,7 +57,7 @@ class FaultSeam : public ::testing::Test {
     return dos::OpenRecordFile(file, "OMBPLAY.DAT", kRecord);
   }
 
-  ScratchDir dir_;
+  dostest::ScratchDir dir_;
   std::string stored_;
 };
 
