@@ -44,42 +44,43 @@ void CloseUnregistered(std::intptr_t native) {
 }
 
 // Looks the name up as an existing regular file to open with the DOS
-// access: 0 and its host path, or the error, recorded.
-int ExistingFile(const std::string& operation, const std::string& name, std::uint8_t access, std::string& host) {
+// access: its host path, or the failure.
+Outcome ExistingFile(const std::string& operation, const std::string& name, std::uint8_t access, std::string& host) {
   const HostEntry e = LookUpHostFile(name);
-  if (e.error) return Fail(e.error, operation, name, e.reason);
-  if (!e.single) return Fail(kFileNotFound, operation, name, "\"" + name + "\" does not name a single file.");
-  if (!e.exists) return Fail(kFileNotFound, operation, name, "There is no file " + e.host + ".");
+  if (e.error) return Failure(e.error, operation, name, e.reason);
+  if (!e.single) return Failure(kFileNotFound, operation, name, "\"" + name + "\" does not name a single file.");
+  if (!e.exists) return Failure(kFileNotFound, operation, name, "There is no file " + e.host + ".");
   if (e.type == HostEntry::Type::Directory)
-    return Fail(kAccessDenied, operation, name, e.host + " is a directory, not a file.");
-  if (e.type == HostEntry::Type::Other) return Fail(kAccessDenied, operation, name, e.host + " is not a regular file.");
+    return Failure(kAccessDenied, operation, name, e.host + " is a directory, not a file.");
+  if (e.type == HostEntry::Type::Other)
+    return Failure(kAccessDenied, operation, name, e.host + " is not a regular file.");
   if (access != kReadAccess && e.readOnly)
-    return PermissionFail(operation, name, e.host, NotWritable(HostFileReadable(e.host), access), true);
+    return PermissionFailure(operation, name, e.host, NotWritable(HostFileReadable(e.host), access), true);
   host = e.host;
-  return 0;
+  return {};
 }
 
 // Only a file that can be read is called read-only; one that cannot is
 // said so, whatever the open was for.
-int OpenFailure(const std::string& operation, const std::string& name, const std::string& host,
-                const HostRefusal& why, std::uint8_t access) {
+Outcome OpenFailure(const std::string& operation, const std::string& name, const std::string& host,
+                    const HostRefusal& why, std::uint8_t access) {
   const bool forWriting = access != kReadAccess;
   if (why.kind == HostRefusal::Kind::ReadOnlyMedium && forWriting)
-    return PermissionFail(operation, name, host, Refusal::ReadOnlyMedium, true);
+    return PermissionFailure(operation, name, host, Refusal::ReadOnlyMedium, true);
   if (why.kind != HostRefusal::Kind::Permission)
-    return Fail(why.code ? why.code : kAccessDenied, operation, name,
-                host + " could not be opened: " + why.reason + ".");
+    return Failure(why.code ? why.code : kAccessDenied, operation, name,
+                   host + " could not be opened: " + why.reason + ".");
   if (access != kWriteAccess && why.mayBeUnreadable && !HostFileReadable(host))
-    return PermissionFail(operation, name, host, Refusal::Unreadable, forWriting);
-  if (!forWriting) return PermissionFail(operation, name, host, Refusal::Other, false, why.reason);
-  if (why.readOnly) return PermissionFail(operation, name, host, NotWritable(HostFileReadable(host), access), true);
-  return PermissionFail(operation, name, host, Refusal::Other, true, why.reason);
+    return PermissionFailure(operation, name, host, Refusal::Unreadable, forWriting);
+  if (!forWriting) return PermissionFailure(operation, name, host, Refusal::Other, false, why.reason);
+  if (why.readOnly) return PermissionFailure(operation, name, host, NotWritable(HostFileReadable(host), access), true);
+  return PermissionFailure(operation, name, host, Refusal::Other, true, why.reason);
 }
 
 // A text file shares everything: the log and the exports are read and
 // written by others at the same time.
-int OpenText(TextFile& file, const std::string& operation, const std::string& name, const std::string& host,
-             std::uint8_t access, Creation creation, FileKind kind) {
+Outcome OpenText(TextFile& file, const std::string& operation, const std::string& name, const std::string& host,
+                 std::uint8_t access, Creation creation, FileKind kind) {
   HostRefusal why;
   const std::intptr_t native = Open(host, access | kDenyNone, creation, why);
   if (native == -1) return OpenFailure(operation, name, host, why, access);
@@ -93,7 +94,8 @@ int OpenText(TextFile& file, const std::string& operation, const std::string& na
     char last = 0;
     if (end > 0 && ReadHostAt(f, &last, 1, end - 1).done == 1 && last == kCtrlZ) --end;
   }
-  return RegisterTextFile(file, native, kind, name, host, end);
+  RegisterTextFile(file, native, kind, name, host, end);
+  return {};
 }
 
 }  // namespace
@@ -109,7 +111,7 @@ int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t reco
     return Fail(kInvalidAccessCode, "open", name, "The open mode asks for no known access.");
   if (recordSize == 0) return Fail(kAccessDenied, "open", name, "A record size of 0.");
   std::string host;
-  if (int err = ExistingFile("open", name, access, host)) return err;
+  if (Outcome refused = ExistingFile("open", name, access, host)) return Recorded(refused);
 
   // Another program holding the file denies either the open (a Windows
   // share mode) or the whole-file lock taken for deny-all sharing; both are
@@ -129,9 +131,10 @@ int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t reco
     if (why.kind == HostRefusal::Kind::Busy)
       return Fail(kAccessDenied, "open", name, host + " is held open by another program.");
     if (opened) return Fail(kAccessDenied, "open", name, host + " could not be locked: " + why.reason + ".");
-    return OpenFailure("open", name, host, why, access);
+    return Recorded(OpenFailure("open", name, host, why, access));
   }
-  return RegisterRecordFile(file, native, name, host, access, recordSize, lock);
+  RegisterRecordFile(file, native, name, host, access, recordSize, lock);
+  return Done();
 }
 
 // ---- Text files --------------------------------------------------------------
@@ -139,8 +142,8 @@ int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t reco
 int OpenTextForReading(TextFile& file, const std::string& name) {
   CloseIfOpen(file.handle, name);
   std::string host;
-  if (int err = ExistingFile("open", name, kReadAccess, host)) return err;
-  return OpenText(file, "open", name, host, kReadAccess, Creation::Existing, FileKind::TextReading);
+  if (Outcome refused = ExistingFile("open", name, kReadAccess, host)) return Recorded(refused);
+  return Recorded(OpenText(file, "open", name, host, kReadAccess, Creation::Existing, FileKind::TextReading));
 }
 
 int CreateTextFile(TextFile& file, const std::string& name) {
@@ -152,16 +155,17 @@ int CreateTextFile(TextFile& file, const std::string& name) {
     if (e.type == HostEntry::Type::Directory)
       return Fail(kAccessDenied, "create", name, e.host + " is a directory, not a file.");
     if (e.unwritable)
-      return PermissionFail("create", name, e.host, NotWritable(HostFileReadable(e.host), kWriteAccess), true);
+      return Recorded(
+          PermissionFailure("create", name, e.host, NotWritable(HostFileReadable(e.host), kWriteAccess), true));
   }
-  return OpenText(file, "create", name, e.host, kWriteAccess, Creation::Emptied, FileKind::TextWriting);
+  return Recorded(OpenText(file, "create", name, e.host, kWriteAccess, Creation::Emptied, FileKind::TextWriting));
 }
 
 int OpenTextForAppending(TextFile& file, const std::string& name) {
   CloseIfOpen(file.handle, name);
   std::string host;
-  if (int err = ExistingFile("append", name, kReadWriteAccess, host)) return err;
-  return OpenText(file, "append", name, host, kReadWriteAccess, Creation::Existing, FileKind::TextWriting);
+  if (Outcome refused = ExistingFile("append", name, kReadWriteAccess, host)) return Recorded(refused);
+  return Recorded(OpenText(file, "append", name, host, kReadWriteAccess, Creation::Existing, FileKind::TextWriting));
 }
 
 }  // namespace platform::dos

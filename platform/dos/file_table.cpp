@@ -48,9 +48,9 @@ int Register(OpenFile f) {
   return handle;
 }
 
-int CloseFile(int& handle, const std::string& what) {
+Outcome CloseFile(int& handle, const std::string& what) {
   OpenFile* f = Find(handle);
-  if (!f) return Fail(kFileNotOpen, "close", what, "The file is not open.");
+  if (!f) return Failure(kFileNotOpen, "close", what, "The file is not open.");
   // Closing gives the lock back.
   f->locked = false;
   std::string reason = "the system refused it";
@@ -64,23 +64,23 @@ int CloseFile(int& handle, const std::string& what) {
   OpenFile closed = std::move(*f);
   gDos.files.erase(handle);
   handle = -1;
-  if (code) return Fail(code, "close", closed.name, closed.host + " could not be closed: " + reason + ".");
-  return Done();
+  if (code) return Failure(code, "close", closed.name, closed.host + " could not be closed: " + reason + ".");
+  return {};
 }
 
 constexpr int kEndOfData = -1;
 
 // The next byte of a text file being read: the character, or kEndOfData;
-// `failed` gets the failure, recorded.
-int Peek(OpenFile& f, int& failed) {
-  failed = 0;
+// `failed` gets a failure.
+int Peek(OpenFile& f, Outcome& failed) {
+  failed = {};
   if (f.at < f.buffer.size()) return static_cast<unsigned char>(f.buffer[f.at]);
   if (f.drained) return kEndOfData;
   char chunk[4096];
   const int refused = RefusedBySeam(Call::Read);
   const HostTransfer t = refused ? SeamTransfer(refused) : ReadHostFile(f, chunk, sizeof chunk);
   if (t.code) {
-    failed = Fail(kReadError, "read", f.name, f.host + " could not be read: " + t.reason + ".");
+    failed = Failure(kReadError, "read", f.name, f.host + " could not be read: " + t.reason + ".");
     f.drained = true;
     return kEndOfData;
   }
@@ -102,22 +102,30 @@ OpenFile* OpenText(const TextFile& file, FileKind kind) {
 
 // ---- The last result ---------------------------------------------------------
 
-int Done() {
-  gDos.lastCode = 0;
-  gDos.lastPlace.clear();
-  gDos.lastDetail.clear();
-  return 0;
+Outcome Failure(int code, const std::string& operation, const std::string& name, const std::string& detail) {
+  return {code, operation, name, detail};
 }
+
+int Recorded(const Outcome& outcome) {
+  gDos.lastCode = outcome.code;
+  if (outcome.code == 0) {
+    gDos.lastPlace.clear();
+    gDos.lastDetail.clear();
+  } else {
+    gDos.lastPlace = outcome.name.empty() ? outcome.operation : outcome.operation + " " + outcome.name;
+    gDos.lastDetail = outcome.detail;
+  }
+  return outcome.code;
+}
+
+int Done() { return Recorded({}); }
 
 int Fail(int code, const std::string& operation, const std::string& name, const std::string& detail) {
-  gDos.lastCode = code;
-  gDos.lastPlace = name.empty() ? operation : operation + " " + name;
-  gDos.lastDetail = detail;
-  return code;
+  return Recorded(Failure(code, operation, name, detail));
 }
 
-int RecordFail(int code, const std::string& operation, const OpenFile& f, const std::string& what) {
-  return Fail(code, operation, f.name, "Record " + std::to_string(f.position + 1) + " of " + f.host + " " + what);
+Outcome RecordFailure(int code, const std::string& operation, const OpenFile& f, const std::string& what) {
+  return Failure(code, operation, f.name, "Record " + std::to_string(f.position + 1) + " of " + f.host + " " + what);
 }
 
 std::string WithReadOnlyAdvice(const std::string& detail) {
@@ -129,14 +137,14 @@ Refusal NotWritable(bool readable, std::uint8_t access) {
   return access == kWriteAccess ? Refusal::Unwritable : Refusal::Unreadable;
 }
 
-int PermissionFail(const std::string& operation, const std::string& name, const std::string& host, Refusal why,
-                   bool forWriting, const std::string& reason) {
+Outcome PermissionFailure(const std::string& operation, const std::string& name, const std::string& host,
+                          Refusal why, bool forWriting, const std::string& reason) {
   std::string detail;
   switch (why) {
     case Refusal::Unreadable:
-      return Fail(kAccessDenied, operation, name, host + " cannot be read: permission denied.");
+      return Failure(kAccessDenied, operation, name, host + " cannot be read: permission denied.");
     case Refusal::Unwritable:
-      return Fail(kAccessDenied, operation, name, host + " cannot be written: permission denied.");
+      return Failure(kAccessDenied, operation, name, host + " cannot be written: permission denied.");
     case Refusal::ReadOnly:
       detail = host + " is read-only.";
       break;
@@ -147,7 +155,7 @@ int PermissionFail(const std::string& operation, const std::string& name, const 
       detail = host + " could not be opened: " + reason + ".";
       break;
   }
-  return Fail(kAccessDenied, operation, name, forWriting ? WithReadOnlyAdvice(detail) : detail);
+  return Failure(kAccessDenied, operation, name, forWriting ? WithReadOnlyAdvice(detail) : detail);
 }
 
 int RefusedBySeam(Call call) {
@@ -214,8 +222,8 @@ void CloseIfOpen(int& handle, const std::string& name) {
   handle = -1;
 }
 
-int RegisterRecordFile(RecordFile& file, std::intptr_t native, const std::string& name, const std::string& host,
-                       std::uint8_t access, std::uint16_t recordSize, bool locked) {
+void RegisterRecordFile(RecordFile& file, std::intptr_t native, const std::string& name, const std::string& host,
+                        std::uint8_t access, std::uint16_t recordSize, bool locked) {
   OpenFile f;
   f.native = native;
   f.kind = FileKind::Record;
@@ -225,11 +233,10 @@ int RegisterRecordFile(RecordFile& file, std::intptr_t native, const std::string
   f.recordSize = recordSize;
   f.locked = locked;
   file.handle = Register(std::move(f));
-  return Done();
 }
 
-int RegisterTextFile(TextFile& file, std::intptr_t native, FileKind kind, const std::string& name,
-                     const std::string& host, std::uint64_t writeOffset) {
+void RegisterTextFile(TextFile& file, std::intptr_t native, FileKind kind, const std::string& name,
+                      const std::string& host, std::uint64_t writeOffset) {
   OpenFile f;
   f.native = native;
   f.kind = kind;
@@ -238,33 +245,34 @@ int RegisterTextFile(TextFile& file, std::intptr_t native, FileKind kind, const 
   f.access = kind == FileKind::TextReading ? kReadAccess : kWriteAccess;
   f.writeOffset = writeOffset;
   file.handle = Register(std::move(f));
-  return Done();
 }
 
-int OpenRecord(const RecordFile& file, const char* operation, OpenFile*& f) {
+Outcome OpenRecord(const RecordFile& file, const char* operation, OpenFile*& f) {
   f = Find(file.handle);
-  if (f && f->kind == FileKind::Record) return 0;
+  if (f && f->kind == FileKind::Record) return {};
   f = nullptr;
-  return Fail(kFileNotOpen, operation, "", "The file is not open.");
+  return Failure(kFileNotOpen, operation, "", "The file is not open.");
 }
 
 namespace {
 
 // The record file, unless it was opened with only the other access.
-int RecordFor(const RecordFile& file, const char* operation, std::uint8_t onlyOther, const char* opened,
-              OpenFile*& f) {
-  if (int err = OpenRecord(file, operation, f)) return err;
-  if (f->access != onlyOther) return 0;
-  const int err = Fail(kAccessDenied, operation, f->name, f->host + " was opened for " + opened + " only.");
+Outcome RecordFor(const RecordFile& file, const char* operation, std::uint8_t onlyOther, const char* opened,
+                  OpenFile*& f) {
+  if (Outcome failed = OpenRecord(file, operation, f)) return failed;
+  if (f->access != onlyOther) return {};
+  Outcome refused = Failure(kAccessDenied, operation, f->name, f->host + " was opened for " + opened + " only.");
   f = nullptr;
-  return err;
+  return refused;
 }
 
 }  // namespace
 
-int RecordForReading(const RecordFile& file, OpenFile*& f) { return RecordFor(file, "read", kWriteAccess, "writing", f); }
+Outcome RecordForReading(const RecordFile& file, OpenFile*& f) {
+  return RecordFor(file, "read", kWriteAccess, "writing", f);
+}
 
-int RecordForWriting(const RecordFile& file, OpenFile*& f) {
+Outcome RecordForWriting(const RecordFile& file, OpenFile*& f) {
   return RecordFor(file, "write", kReadAccess, "reading", f);
 }
 
@@ -290,16 +298,16 @@ std::optional<std::uint64_t> MeasureFile(OpenFile& f, std::string& reason) {
   return HostFileSize(f, reason);
 }
 
-int RefusedPastSizeLimit(const OpenFile& f, std::uint64_t offset, std::size_t size) {
+Outcome PastSizeLimit(const OpenFile& f, std::uint64_t offset, std::size_t size) {
   const std::optional<std::uint64_t> limit = HostFileSizeLimit();
-  if (!limit || offset + size <= *limit) return 0;
-  return Fail(kWriteError, "write", f.name,
+  if (!limit || offset + size <= *limit) return {};
+  return Failure(kWriteError, "write", f.name,
               "The write to " + f.host + " would pass the file-size limit of " + std::to_string(*limit) +
                   " bytes (ulimit -f); nothing was written.");
 }
 
 int CloseRecordFile(RecordFile& file) {
-  const int result = CloseFile(file.handle, "");
+  const int result = Recorded(CloseFile(file.handle, ""));
   if (gDos.afterRecordClose) gDos.afterRecordClose();
   return result;
 }
@@ -322,9 +330,9 @@ int ReadTextLine(TextFile& file, std::string& line, std::size_t capacity) {
   OpenFile* f = OpenText(file, FileKind::TextReading);
   if (!f) return Fail(kFileNotOpen, "read", "", "The file is not open for reading.");
   for (;;) {
-    int failed = 0;
+    Outcome failed;
     int c = Peek(*f, failed);
-    if (failed) return failed;
+    if (failed) return Recorded(failed);
     if (c == kEndOfData || c == kCtrlZ) break;
     // The rest of the line that is in the buffer goes in one piece: a log
     // of a million lines is read this way.
@@ -338,7 +346,7 @@ int ReadTextLine(TextFile& file, std::string& line, std::size_t capacity) {
     if (c == '\n') break;
     if (c == '\r') {
       int next = Peek(*f, failed);
-      if (failed) return failed;
+      if (failed) return Recorded(failed);
       if (next == '\n') ++f->at;
       break;
     }
@@ -352,9 +360,12 @@ bool TextAtEnd(TextFile& file) {
     Fail(kFileNotOpen, "eof", "", "The file is not open for reading.");
     return true;
   }
-  int failed = 0;
+  Outcome failed;
   int c = Peek(*f, failed);
-  if (failed) return true;
+  if (failed) {
+    Recorded(failed);
+    return true;
+  }
   Done();
   return c == kEndOfData || c == kCtrlZ;
 }
@@ -365,7 +376,7 @@ int WriteTextLine(TextFile& file, const std::string& line) {
   if (int code = RefusedBySeam(Call::Write))
     return Fail(code, "write", f->name, "The disk refused the write to " + f->host + ".");
   std::string data = line + "\r\n";
-  if (int refused = RefusedPastSizeLimit(*f, f->writeOffset, data.size())) return refused;
+  if (Outcome refused = PastSizeLimit(*f, f->writeOffset, data.size())) return Recorded(refused);
   HostTransfer w = WriteHostFile(*f, data.data(), data.size(), f->writeOffset);
   f->writeOffset += w.done;
   if (w.done < data.size())
@@ -373,6 +384,6 @@ int WriteTextLine(TextFile& file, const std::string& line) {
   return Done();
 }
 
-int CloseTextFile(TextFile& file) { return CloseFile(file.handle, ""); }
+int CloseTextFile(TextFile& file) { return Recorded(CloseFile(file.handle, "")); }
 
 }  // namespace platform::dos

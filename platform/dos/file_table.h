@@ -56,7 +56,24 @@ struct HostTransfer {
 
 // ---- The last result ---------------------------------------------------------
 
-// Each returns the code it records: 0, or the failure.
+// A result on its way out of the file services: 0, or the failure with the
+// operation, the name as the program gave it and the plain words. Inside
+// the module results are passed back so; only a public entry point records
+// one as the last result, so that no step has to know what an earlier one
+// left behind.
+struct Outcome {
+  int code = 0;
+  std::string operation;
+  std::string name;
+  std::string detail;
+  explicit operator bool() const { return code != 0; }
+};
+
+Outcome Failure(int code, const std::string& operation, const std::string& name, const std::string& detail);
+
+// For the public entry points: each records the result as the last one and
+// returns its code.
+int Recorded(const Outcome& outcome);
 int Done();
 int Fail(int code, const std::string& operation, const std::string& name, const std::string& detail);
 
@@ -64,7 +81,7 @@ int Fail(int code, const std::string& operation, const std::string& name, const 
 std::string WithReadOnlyAdvice(const std::string& detail);
 // Errors 100 and 101 of a record file name the record as the editor's
 // screen counts it, from 1, so that the operator can find it.
-int RecordFail(int code, const std::string& operation, const OpenFile& f, const std::string& what);
+Outcome RecordFailure(int code, const std::string& operation, const OpenFile& f, const std::string& what);
 
 // The DOS error the fault seam fails this call with, or 0: each call to
 // the host's side asks first.
@@ -89,11 +106,11 @@ enum class Refusal {
 // was to be read too, "cannot be written" when it was only to be written.
 Refusal NotWritable(bool readable, std::uint8_t access);
 
-// 5 recorded, in the words that fit. Only a file that can be read is called
+// 5, in the words that fit. Only a file that can be read is called
 // read-only, and only then, when it was to be written, does the read-only
 // advice follow: starting read-only cannot help with one that cannot be read.
-int PermissionFail(const std::string& operation, const std::string& name, const std::string& host, Refusal why,
-                   bool forWriting, const std::string& reason = "");
+Outcome PermissionFailure(const std::string& operation, const std::string& name, const std::string& host,
+                          Refusal why, bool forWriting, const std::string& reason = "");
 
 // ---- The table of open files ------------------------------------------------
 
@@ -103,18 +120,18 @@ OpenFile* Find(int handle);
 // failing is not told.
 void CloseIfOpen(int& handle, const std::string& name);
 
-// Each enters an opened file into the table, sets the handle and returns 0.
-int RegisterRecordFile(RecordFile& file, std::intptr_t native, const std::string& name, const std::string& host,
-                       std::uint8_t access, std::uint16_t recordSize, bool locked);
-int RegisterTextFile(TextFile& file, std::intptr_t native, FileKind kind, const std::string& name,
-                     const std::string& host, std::uint64_t writeOffset = 0);
+// Each enters an opened file into the table and sets the handle.
+void RegisterRecordFile(RecordFile& file, std::intptr_t native, const std::string& name, const std::string& host,
+                        std::uint8_t access, std::uint16_t recordSize, bool locked);
+void RegisterTextFile(TextFile& file, std::intptr_t native, FileKind kind, const std::string& name,
+                      const std::string& host, std::uint64_t writeOffset = 0);
 
-// The record file behind the handle in f: 0, or the failure recorded (f
-// then nullptr): 103 when none is open; for reading or writing also 5 when
-// the file was opened without that access.
-int OpenRecord(const RecordFile& file, const char* operation, OpenFile*& f);
-int RecordForReading(const RecordFile& file, OpenFile*& f);
-int RecordForWriting(const RecordFile& file, OpenFile*& f);
+// The record file behind the handle in f, or the failure (f then nullptr):
+// 103 when none is open; for reading or writing also 5 when the file was
+// opened without that access.
+Outcome OpenRecord(const RecordFile& file, const char* operation, OpenFile*& f);
+Outcome RecordForReading(const RecordFile& file, OpenFile*& f);
+Outcome RecordForWriting(const RecordFile& file, OpenFile*& f);
 
 // ---- Calls to the host that the fault seam can refuse -----------------------
 
@@ -124,9 +141,9 @@ HostTransfer SeamTransfer(int code);
 HostTransfer ReadFileAt(OpenFile& f, char* data, std::size_t size, std::uint64_t offset);
 std::optional<std::uint64_t> MeasureFile(OpenFile& f, std::string& reason);
 
-// 0, or error 101 recorded when a write of size bytes at offset would pass
-// the limit the host sets on file sizes: refused whole, before any byte.
-int RefusedPastSizeLimit(const OpenFile& f, std::uint64_t offset, std::size_t size);
+// Error 101 when a write of size bytes at offset would pass the limit the
+// host sets on file sizes: refused whole, before any byte.
+Outcome PastSizeLimit(const OpenFile& f, std::uint64_t offset, std::size_t size);
 
 // ---- What each host supplies -------------------------------------------------
 

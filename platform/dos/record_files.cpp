@@ -13,32 +13,32 @@ namespace {
 
 // A read the host refused: 5 when another program has locked part of the
 // file, 100 otherwise, named by the record when one was read alone.
-int ReadFail(const OpenFile& f, const HostTransfer& t, bool oneRecord) {
-  if (t.code == 0) return 0;
+Outcome ReadFailure(const OpenFile& f, const HostTransfer& t, bool oneRecord) {
+  if (t.code == 0) return {};
   if (t.code == kAccessDenied)
-    return Fail(kAccessDenied, "read", f.name, "Another program has locked part of " + f.host + ".");
-  if (oneRecord) return RecordFail(kReadError, "read", f, "could not be read: " + t.reason + ".");
-  return Fail(kReadError, "read", f.name, f.host + " could not be read: " + t.reason + ".");
+    return Failure(kAccessDenied, "read", f.name, "Another program has locked part of " + f.host + ".");
+  if (oneRecord) return RecordFailure(kReadError, "read", f, "could not be read: " + t.reason + ".");
+  return Failure(kReadError, "read", f.name, f.host + " could not be read: " + t.reason + ".");
 }
 
 // Another program's byte-range lock, or the disk, kept a write from being
 // made whole.
-int WriteFail(const OpenFile& f, const HostTransfer& w, const std::string& after) {
+Outcome WriteFailure(const OpenFile& f, const HostTransfer& w, const std::string& after) {
   if (w.code == kAccessDenied)
-    return Fail(kAccessDenied, "write", f.name, "Another program has locked part of " + f.host + ".");
-  return RecordFail(kWriteError, "write", f, "could not be written: " + w.reason + after);
+    return Failure(kAccessDenied, "write", f.name, "Another program has locked part of " + f.host + ".");
+  return RecordFailure(kWriteError, "write", f, "could not be written: " + w.reason + after);
 }
 
 // A record write that the disk could take only in part would leave a
 // record half new: room for all of the size bytes at offset is made first,
 // or the write is not begun. `stored` is what the file holds there, when
-// the caller has read it. 0, or the failure recorded.
-int MakeRoom(OpenFile& f, std::uint64_t offset, std::size_t size, const std::string* stored = nullptr) {
+// the caller has read it.
+Outcome MakeRoom(OpenFile& f, std::uint64_t offset, std::size_t size, const std::string* stored = nullptr) {
   std::string reason;
   const Room room = SpaceReservationSkipped() ? Room::Unknown : ReserveHostRange(f, offset, size, reason);
-  if (room == Room::Reserved) return 0;
+  if (room == Room::Reserved) return {};
   if (room == Room::Refused)
-    return RecordFail(kWriteError, "write", f, "could not be written: " + reason + "; nothing was written.");
+    return RecordFailure(kWriteError, "write", f, "could not be written: " + reason + "; nothing was written.");
   // Where no room can be set aside, the bytes already in the records' place
   // are written over themselves: that claims the blocks a hole in the file
   // held, and failing part-way it changes nothing. What lies past the end
@@ -48,21 +48,22 @@ int MakeRoom(OpenFile& f, std::uint64_t offset, std::size_t size, const std::str
     read.assign(size, '\0');
     const HostTransfer n = ReadFileAt(f, read.data(), read.size(), offset);
     if (n.code)
-      return RecordFail(kWriteError, "write", f, "could not be written, its bytes not read first: " + n.reason + ".");
+      return RecordFailure(kWriteError, "write", f,
+                           "could not be written, its bytes not read first: " + n.reason + ".");
     read.resize(n.done);
     stored = &read;
   }
-  if (stored->empty()) return 0;
+  if (stored->empty()) return {};
   HostTransfer again = WriteHostFile(f, stored->data(), stored->size(), offset);
-  if (again.done < stored->size()) return WriteFail(f, again, "; nothing was written.");
-  return 0;
+  if (again.done < stored->size()) return WriteFailure(f, again, "; nothing was written.");
+  return {};
 }
 
 }  // namespace
 
 int SeekRecord(RecordFile& file, std::uint32_t record) {
   OpenFile* f = nullptr;
-  if (int err = OpenRecord(file, "seek", f)) return err;
+  if (Outcome failed = OpenRecord(file, "seek", f)) return Recorded(failed);
   f->position = record;
   return Done();
 }
@@ -70,7 +71,7 @@ int SeekRecord(RecordFile& file, std::uint32_t record) {
 int RecordFileSize(RecordFile& file, std::uint32_t& records) {
   records = 0;
   OpenFile* f = nullptr;
-  if (int err = OpenRecord(file, "size", f)) return err;
+  if (Outcome failed = OpenRecord(file, "size", f)) return Recorded(failed);
   std::string reason;
   std::optional<std::uint64_t> size = MeasureFile(*f, reason);
   if (!size) return Fail(kReadError, "size", f->name, f->host + " could not be measured: " + reason + ".");
@@ -81,11 +82,11 @@ int RecordFileSize(RecordFile& file, std::uint32_t& records) {
 
 int ReadRecord(RecordFile& file, std::uint8_t* record) {
   OpenFile* f = nullptr;
-  if (int err = RecordForReading(file, f)) return err;
+  if (Outcome failed = RecordForReading(file, f)) return Recorded(failed);
   const HostTransfer t =
       ReadFileAt(*f, reinterpret_cast<char*>(record), f->recordSize, f->position * f->recordSize);
-  if (int err = ReadFail(*f, t, true)) return err;
-  if (t.done < f->recordSize) return RecordFail(kReadError, "read", *f, "is not wholly in the file.");
+  if (Outcome failed = ReadFailure(*f, t, true)) return Recorded(failed);
+  if (t.done < f->recordSize) return Recorded(RecordFailure(kReadError, "read", *f, "is not wholly in the file."));
   ++f->position;
   return Done();
 }
@@ -93,10 +94,10 @@ int ReadRecord(RecordFile& file, std::uint8_t* record) {
 int ReadRecords(RecordFile& file, std::uint8_t* records, std::uint32_t most, std::uint32_t& read) {
   read = 0;
   OpenFile* f = nullptr;
-  if (int err = RecordForReading(file, f)) return err;
+  if (Outcome failed = RecordForReading(file, f)) return Recorded(failed);
   const HostTransfer t = ReadFileAt(*f, reinterpret_cast<char*>(records), std::size_t{most} * f->recordSize,
                                     f->position * f->recordSize);
-  if (int err = ReadFail(*f, t, false)) return err;
+  if (Outcome failed = ReadFailure(*f, t, false)) return Recorded(failed);
   read = static_cast<std::uint32_t>(t.done / f->recordSize);
   f->position += read;
   return Done();
@@ -104,39 +105,43 @@ int ReadRecords(RecordFile& file, std::uint8_t* records, std::uint32_t most, std
 
 int WriteRecord(RecordFile& file, const std::uint8_t* record) {
   OpenFile* f = nullptr;
-  if (int err = RecordForWriting(file, f)) return err;
-  if (int code = RefusedBySeam(Call::Write)) return RecordFail(code, "write", *f, "was refused by the disk.");
+  if (Outcome failed = RecordForWriting(file, f)) return Recorded(failed);
+  if (int code = RefusedBySeam(Call::Write))
+    return Recorded(RecordFailure(code, "write", *f, "was refused by the disk."));
   const std::uint64_t offset = f->position * f->recordSize;
-  if (int refused = RefusedPastSizeLimit(*f, offset, f->recordSize)) return refused;
-  if (int refused = MakeRoom(*f, offset, f->recordSize)) return refused;
+  if (Outcome refused = PastSizeLimit(*f, offset, f->recordSize)) return Recorded(refused);
+  if (Outcome refused = MakeRoom(*f, offset, f->recordSize)) return Recorded(refused);
   HostTransfer w = WriteHostFile(*f, reinterpret_cast<const char*>(record), f->recordSize, offset);
-  if (w.done < f->recordSize) return WriteFail(*f, w, ".");
+  if (w.done < f->recordSize) return Recorded(WriteFailure(*f, w, "."));
   ++f->position;
   return Done();
 }
 
 int OverwriteRecord(RecordFile& file, const std::uint8_t* record) {
   OpenFile* f = nullptr;
-  if (int err = OpenRecord(file, "write", f)) return err;
+  if (Outcome failed = OpenRecord(file, "write", f)) return Recorded(failed);
   std::string reason;
   std::optional<std::uint64_t> size = MeasureFile(*f, reason);
-  if (!size) return RecordFail(kWriteError, "write", *f, "could not be written, the file not measured: " + reason + ".");
+  if (!size)
+    return Recorded(RecordFailure(kWriteError, "write", *f,
+                                  "could not be written, the file not measured: " + reason + "."));
   if ((f->position + 1) * f->recordSize > *size)
-    return RecordFail(kReadError, "write", *f, "is not wholly in the file, which is not extended.");
+    return Recorded(RecordFailure(kReadError, "write", *f, "is not wholly in the file, which is not extended."));
   return WriteRecord(file, record);
 }
 
 int OverwriteRecords(RecordFile& file, const std::uint8_t* records, std::uint32_t count, std::uint32_t& written) {
   written = 0;
   OpenFile* f = nullptr;
-  if (int err = RecordForWriting(file, f)) return err;
+  if (Outcome failed = RecordForWriting(file, f)) return Recorded(failed);
   if (count == 0) return Done();
   const std::size_t size = std::size_t{count} * f->recordSize;
   const std::uint64_t offset = f->position * f->recordSize;
   std::string reason;
   std::optional<std::uint64_t> fileSize = MeasureFile(*f, reason);
   if (!fileSize)
-    return RecordFail(kWriteError, "write", *f, "could not be written, the file not measured: " + reason + ".");
+    return Recorded(
+        RecordFailure(kWriteError, "write", *f, "could not be written, the file not measured: " + reason + "."));
   if (offset + size > *fileSize) {
     // Named by the first record that is not wholly there.
     const std::uint64_t missing = std::max<std::uint64_t>(f->position, *fileSize / f->recordSize);
@@ -144,16 +149,16 @@ int OverwriteRecords(RecordFile& file, const std::uint8_t* records, std::uint32_
                 "Record " + std::to_string(missing + 1) + " of " + f->host +
                     " is not wholly in the file, which is not extended; nothing was written.");
   }
-  if (int refused = RefusedPastSizeLimit(*f, offset, size)) return refused;
+  if (Outcome refused = PastSizeLimit(*f, offset, size)) return Recorded(refused);
   // What the records hold now: to claim their room with, where the host
   // cannot set it aside, and to put a record back that a write cut short
   // left part new.
   std::string stored(size, '\0');
   const HostTransfer n = ReadFileAt(*f, stored.data(), size, offset);
   if (n.code || n.done < size)
-    return RecordFail(kWriteError, "write", *f, "could not be written, its bytes not read first: " +
-                                                   (n.code ? n.reason : std::string("the file ends sooner")) + ".");
-  if (int refused = MakeRoom(*f, offset, size, &stored)) return refused;
+    return Recorded(RecordFailure(kWriteError, "write", *f, "could not be written, its bytes not read first: " +
+                                                   (n.code ? n.reason : std::string("the file ends sooner")) + "."));
+  if (Outcome refused = MakeRoom(*f, offset, size, &stored)) return Recorded(refused);
   const char* data = reinterpret_cast<const char*>(records);
   HostTransfer w;
   if (int code = RefusedBySeam(Call::Write)) {
@@ -180,11 +185,11 @@ int OverwriteRecords(RecordFile& file, const std::uint8_t* records, std::uint32_
   if (torn > 0) {
     HostTransfer back = WriteHostFile(*f, stored.data() + whole, torn, offset + whole);
     if (back.done < torn)
-      return RecordFail(kWriteError, "write", *f,
+      return Recorded(RecordFailure(kWriteError, "write", *f,
                         "could not be written: " + w.reason + "; its first " + std::to_string(torn) +
-                            " bytes were written and could not be put back: " + back.reason + ".");
+                            " bytes were written and could not be put back: " + back.reason + "."));
   }
-  return WriteFail(*f, w, "; nothing of it was written.");
+  return Recorded(WriteFailure(*f, w, "; nothing of it was written."));
 }
 
 }  // namespace platform::dos

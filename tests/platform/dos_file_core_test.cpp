@@ -65,28 +65,31 @@ TEST_F(FileCore, ARunOfRecordsIsReadWholeUpToTheFilesEnd) {
   EXPECT_EQ(read, 0u);
 }
 
-TEST_F(FileCore, TheFaultSeamRefusesTheChosenWriteAndLeavesTheFileAsItWas) {
-  dir_.Write("data.dat", Block('a', 8));
-  dos::SetOpenMode(dos::kExclusiveMode);
-  dos::RecordFile f;
-  ASSERT_EQ(dos::OpenRecordFile(f, "DATA.DAT", 4), 0);
+// Two writes in a row; a refused one changes no byte of its record.
+TEST_F(FileCore, ARefusedRecordWriteLeavesTheFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::uint8_t mode;
+    bool seam;  // refuses the second write
+    int first, second;
+    std::string after;
+  } cases[] = {
+      {"the fault seam's chosen write", dos::kExclusiveMode, true, 0, dos::kWriteError, "xxxx" + Block('a', 4)},
+      {"a file opened for reading", dos::kReadAccess, false, dos::kAccessDenied, dos::kAccessDenied, Block('a', 8)},
+  };
   const std::array<std::uint8_t, 4> xs{'x', 'x', 'x', 'x'};
-  dos::FailNext(dos::Call::Write, dos::kWriteError, 1);
-  EXPECT_EQ(dos::WriteRecord(f, xs.data()), 0);
-  EXPECT_EQ(dos::WriteRecord(f, xs.data()), dos::kWriteError);
-  ASSERT_EQ(dos::CloseRecordFile(f), 0);
-  EXPECT_EQ(dir_.Read("data.dat"), "xxxx" + Block('a', 4));
-}
-
-TEST_F(FileCore, WritingAFileOpenedForReadingIsDenied) {
-  dir_.Write("data.dat", Block('a', 4));
-  dos::SetOpenMode(dos::kReadAccess);
-  dos::RecordFile f;
-  ASSERT_EQ(dos::OpenRecordFile(f, "DATA.DAT", 4), 0);
-  const std::array<std::uint8_t, 4> xs{'x', 'x', 'x', 'x'};
-  EXPECT_EQ(dos::WriteRecord(f, xs.data()), dos::kAccessDenied);
-  ASSERT_EQ(dos::CloseRecordFile(f), 0);
-  EXPECT_EQ(dir_.Read("data.dat"), Block('a', 4));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("data.dat", Block('a', 8));
+    dos::SetOpenMode(c.mode);
+    dos::RecordFile f;
+    ASSERT_EQ(dos::OpenRecordFile(f, "DATA.DAT", 4), 0);
+    if (c.seam) dos::FailNext(dos::Call::Write, dos::kWriteError, 1);
+    EXPECT_EQ(dos::WriteRecord(f, xs.data()), c.first);
+    EXPECT_EQ(dos::WriteRecord(f, xs.data()), c.second);
+    ASSERT_EQ(dos::CloseRecordFile(f), 0);
+    EXPECT_EQ(dir_.Read("data.dat"), c.after);
+  }
 }
 
 std::vector<std::string> ReadAllLines(const std::string& name, std::size_t capacity) {
