@@ -128,8 +128,10 @@ TEST_F(FaultSeam, EachCallFailsAsTheHostWouldAndChangesNothing) {
     EXPECT_EQ(c.operation(file), c.result);
     EXPECT_EQ(dos::LastFileResult(), c.result);
     EXPECT_NE(Detail().find(c.told), std::string::npos) << Detail();
-    // The report closed every file, the refused one included: it opens
-    // exclusively again, as it was, and the seam has let go.
+    // The report closed every file, the refused one included: another
+    // program can take it, it opens exclusively again, as it was, and the
+    // seam has let go.
+    EXPECT_TRUE(dir_.AnotherProcessCanHold("OMBPLAY.DAT"));
     dos::RecordFile again;
     ASSERT_EQ(OpenRecords(again), 0);
     EXPECT_EQ(dos::CloseRecordFile(again), 0);
@@ -161,6 +163,7 @@ TEST_F(FaultSeam, ARefusedCloseStillClosesTheFileAndGivesItsLockBack) {
   EXPECT_EQ(file.handle, -1);
   // Not closed a second time: the handle is gone.
   EXPECT_EQ(dos::CloseRecordFile(file), dos::kFileNotOpen);
+  EXPECT_TRUE(dir_.AnotherProcessCanHold("OMBPLAY.DAT"));
   dos::RecordFile again;
   EXPECT_EQ(OpenRecords(again), 0);
   EXPECT_EQ(dos::CloseRecordFile(again), 0);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/dos.h"
+
 #ifdef _WIN32
 #include "tests/windows/hold.h"
 #else
@@ -22,6 +24,20 @@ class ScratchDir {
   std::string Read(const std::string& name) const { return dir_.ReadFile(name); }
 #endif
   bool Exists(const std::string& name) const { return dir_.Exists(name); }
+  // Whether another process can take the file exclusively now: this
+  // process's own POSIX locks would not stand in its own way.
+#ifdef _WIN32
+  bool AnotherProcessCanHold(const std::string& name) const {
+    wintest::Holder other(name, platform::dos::kExclusiveMode);
+    const bool held = other.Started() == "held";
+    other.Release();
+    return held;
+  }
+#else
+  bool AnotherProcessCanHold(const std::string& name) const {
+    return testsupport::OtherProcessCanLock(dir_.HostPath(name));
+  }
+#endif
 
  private:
 #ifdef _WIN32
