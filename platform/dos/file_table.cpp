@@ -1,7 +1,7 @@
 // The file services' state, kept here for every host: every file the program
-// holds open, the open mode, the last result, the fault seams and the
-// read-only advice; and what both hosts decide alike: the words for a file
-// that permissions keep closed, and a record written whole or not at all.
+// holds open, the open mode, the last result, the fault seam and the
+// read-only advice; the words for a file that permissions keep closed, the
+// calls to the host that the seam can refuse, closing, and text lines.
 #include "platform/dos/file_table.h"
 
 #include <algorithm>

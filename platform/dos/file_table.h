@@ -1,9 +1,12 @@
 // What the record and text file services do the same on every host: the
-// table of open files, the last result and its report, the fault seams, and
-// the lines of text files (read through a buffer, written with CR LF, ended
-// by Ctrl+Z). Each host's file service opens, locks, moves bytes, measures,
-// closes and maps its errors, and supplies the few functions declared at the
-// end for the shared part to call.
+// table of open files, the last result and its report, the fault seam, the
+// lines of text files (read through a buffer, written with CR LF, ended by
+// Ctrl+Z) here; the opens in file_opens.cpp, the records in
+// record_files.cpp. Every decision is made there: which DOS error, which
+// words, whether a record is wholly in the file. Each host's file service
+// (files.cpp, files_win32.cpp) only looks names up, opens, locks, moves
+// bytes, measures, closes and sorts its errors, in the functions declared
+// at the end.
 #pragma once
 
 #include <cstddef>
