@@ -12,11 +12,6 @@ namespace {
 
 namespace dos = platform::dos;
 
-constexpr std::uint8_t kExclusiveReadWrite = dos::kReadWriteAccess | dos::kDenyAll;
-// Read access with deny-all sharing takes a lock that other readers share
-// but no writer gets, as the dump's readers do.
-constexpr std::uint8_t kSharedRead = dos::kReadAccess | dos::kDenyAll;
-
 template <std::size_t N>
 std::string FieldText(const std::array<std::uint8_t, N>& field) {
   // A length byte beyond the capacity still stops at the field's end.
@@ -85,7 +80,7 @@ void ReadOneRecord(std::uint16_t recordNumber, PlayerRecord& record) {
 // stored still holds the value seen, checked under the same lock.
 SaveResult MergeIntoStored(std::uint16_t recordNumber, const PlayerRecord& seen, const PlayerRecord& edited,
                            bool onlyWhereSeen = false) {
-  dos::RecordFile file = OpenAtRecord(recordNumber, kExclusiveReadWrite);
+  dos::RecordFile file = OpenAtRecord(recordNumber, dos::kExclusiveMode);
   RecordBytes bytes{};
   dos::ReadRecord(file, bytes.data());
   dos::CheckLastFileOperation();
@@ -162,7 +157,7 @@ PlayerRecord CurrentPlayer;
 PlayerRecord SeenPlayer;
 PlayerRecord SearchPlayer;
 
-std::uint8_t ReadingOpenMode() { return ReadOnlyMode ? kSharedRead : kExclusiveReadWrite; }
+std::uint8_t ReadingOpenMode() { return ReadOnlyMode ? dos::kSharedReadMode : dos::kExclusiveMode; }
 
 void InitDatabase() {
   CurrentPlayer = PlayerRecord{};

@@ -47,6 +47,11 @@ constexpr std::uint8_t kDenyWrite = 0x20;
 constexpr std::uint8_t kDenyRead = 0x30;
 constexpr std::uint8_t kDenyNone = 0x40;
 constexpr std::uint8_t kDefaultOpenMode = kReadWriteAccess;
+// The two modes the database is opened with: reading under a lock that
+// other readers share and no writer gets (read-only files and media can
+// still be read), and reading and writing under a lock nobody shares.
+constexpr std::uint8_t kSharedReadMode = kReadAccess | kDenyAll;
+constexpr std::uint8_t kExclusiveMode = kReadWriteAccess | kDenyAll;
 
 // Closes every file still open, forgets the last result, sets the open mode
 // to its default, clears the fault seams and the read-only advice, and has a
@@ -227,9 +232,18 @@ void CheckLastFileOperation();
 
 // ---- Fault seam for tests ---------------------------------------------------------
 
-// The write that comes after `after` more successful writes (record, text,
-// new file or log) is refused as a full disk would refuse it.
-void FailNextWrite(unsigned after = 0);
+// The system calls a test can have fail: opening, locking, reading,
+// writing, closing and measuring a file.
+enum class Call { Open, Lock, Read, Write, Close, Size };
+
+// The call of that kind that comes after `after` more successful ones fails
+// as the host's call would, sorted as that DOS error (not 0): a write as a
+// full disk refuses it (record, text, new file or log), the others for
+// record and text files. The operation then fails as it does when the host
+// refuses: where every failure of the call means one error (a size
+// measured is 100, a write's 101), that error. One failure is pending for
+// each kind of call at a time.
+void FailNext(Call call, int dosError, unsigned after = 0);
 
 // Record writes go on as on a file system that cannot set disk space aside,
 // until the start-up routine clears it.

@@ -1,7 +1,7 @@
 // The file services' state, kept here for every host: every file the program
-// holds open, the open mode, the last result, the fault seams and the
-// read-only advice; and what both hosts decide alike: the words for a file
-// that permissions keep closed, and a record written whole or not at all.
+// holds open, the open mode, the last result, the fault seam and the
+// read-only advice; the words for a file that permissions keep closed, the
+// calls to the host that the seam can refuse, closing, and text lines.
 #include "platform/dos/file_table.h"
 
 #include <algorithm>
@@ -22,7 +22,11 @@ struct DosState {
   int lastCode = 0;
   std::string lastPlace;
   std::string lastDetail;
-  std::optional<unsigned> failAfter;
+  struct Pending {
+    unsigned after = 0;
+    int code = 0;
+  };
+  std::map<Call, Pending> failures;
   bool skipReservation = false;
   // Told after a failure to open for writing that permissions or a
   // read-only file system or medium caused.
@@ -44,77 +48,49 @@ int Register(OpenFile f) {
   return handle;
 }
 
-int CloseFile(int& handle, const std::string& what) {
+Outcome CloseFile(int& handle, const std::string& what) {
   OpenFile* f = Find(handle);
-  if (!f) return Fail(kFileNotOpen, "close", what, "The file is not open.");
+  if (!f) return Failure(kFileNotOpen, "close", what, "The file is not open.");
   // Closing gives the lock back.
   f->locked = false;
-  std::string reason;
-  int code = CloseHostFile(*f, reason);
+  std::string reason = "the system refused it";
+  int code = RefusedBySeam(Call::Close);
+  if (code) {
+    OpenFile gone = *f;
+    ReleaseAndClose(gone);
+  } else {
+    code = CloseHostFile(*f, reason);
+  }
   OpenFile closed = std::move(*f);
   gDos.files.erase(handle);
   handle = -1;
-  if (code) return Fail(code, "close", closed.name, closed.host + " could not be closed: " + reason + ".");
-  return Done();
+  if (code) return Failure(code, "close", closed.name, closed.host + " could not be closed: " + reason + ".");
+  return {};
 }
 
-// The next byte of a text file being read: the character, -1 at the end of
-// the data, -2 on a read error (recorded).
-int Peek(OpenFile& f) {
+constexpr int kEndOfData = -1;
+
+// The next byte of a text file being read: the character, or kEndOfData;
+// `failed` gets a failure.
+int Peek(OpenFile& f, Outcome& failed) {
+  failed = {};
   if (f.at < f.buffer.size()) return static_cast<unsigned char>(f.buffer[f.at]);
-  if (f.drained) return -1;
+  if (f.drained) return kEndOfData;
   char chunk[4096];
-  std::string reason;
-  std::optional<std::size_t> n = ReadHostFile(f, chunk, sizeof chunk, reason);
-  if (!n) {
-    Fail(kReadError, "read", f.name, f.host + " could not be read: " + reason + ".");
+  const int refused = RefusedBySeam(Call::Read);
+  const HostTransfer t = refused ? SeamTransfer(refused) : ReadHostFile(f, chunk, sizeof chunk);
+  if (t.code) {
+    failed = Failure(kReadError, "read", f.name, f.host + " could not be read: " + t.reason + ".");
     f.drained = true;
-    return -2;
+    return kEndOfData;
   }
-  if (*n == 0) {
+  if (t.done == 0) {
     f.drained = true;
-    return -1;
+    return kEndOfData;
   }
-  f.buffer.assign(chunk, *n);
+  f.buffer.assign(chunk, t.done);
   f.at = 0;
   return static_cast<unsigned char>(f.buffer[0]);
-}
-
-// Another program's byte-range lock, or the disk, kept a write from being
-// made whole.
-int WriteFail(const OpenFile& f, const HostWrite& w, const std::string& after) {
-  if (w.code == kAccessDenied)
-    return Fail(kAccessDenied, "write", f.name, "Another program has locked part of " + f.host + ".");
-  return RecordFail(kWriteError, "write", f, "could not be written: " + w.reason + after);
-}
-
-// A record write that the disk could take only in part would leave a
-// record half new: room for all of the size bytes at offset is made first,
-// or the write is not begun. `stored` is what the file holds there, when
-// the caller has read it. 0, or the failure recorded.
-int MakeRoom(OpenFile& f, std::uint64_t offset, std::size_t size, const std::string* stored = nullptr) {
-  std::string reason;
-  const Room room = gDos.skipReservation ? Room::Unknown : ReserveHostRange(f, offset, size, reason);
-  if (room == Room::Reserved) return 0;
-  if (room == Room::Refused)
-    return RecordFail(kWriteError, "write", f, "could not be written: " + reason + "; nothing was written.");
-  // Where no room can be set aside, the bytes already in the records' place
-  // are written over themselves: that claims the blocks a hole in the file
-  // held, and failing part-way it changes nothing. What lies past the end
-  // (only a plain write goes there) is written as it comes.
-  std::string read;
-  if (!stored) {
-    read.assign(size, '\0');
-    std::optional<std::size_t> n = ReadHostAt(f, read.data(), read.size(), offset, reason);
-    if (!n)
-      return RecordFail(kWriteError, "write", f, "could not be written, its bytes not read first: " + reason + ".");
-    read.resize(*n);
-    stored = &read;
-  }
-  if (stored->empty()) return 0;
-  HostWrite again = WriteHostFile(f, stored->data(), stored->size(), offset);
-  if (again.done < stored->size()) return WriteFail(f, again, "; nothing was written.");
-  return 0;
 }
 
 OpenFile* OpenText(const TextFile& file, FileKind kind) {
@@ -126,22 +102,30 @@ OpenFile* OpenText(const TextFile& file, FileKind kind) {
 
 // ---- The last result ---------------------------------------------------------
 
-int Done() {
-  gDos.lastCode = 0;
-  gDos.lastPlace.clear();
-  gDos.lastDetail.clear();
-  return 0;
+Outcome Failure(int code, const std::string& operation, const std::string& name, const std::string& detail) {
+  return {code, operation, name, detail};
 }
+
+int Recorded(const Outcome& outcome) {
+  gDos.lastCode = outcome.code;
+  if (outcome.code == 0) {
+    gDos.lastPlace.clear();
+    gDos.lastDetail.clear();
+  } else {
+    gDos.lastPlace = outcome.name.empty() ? outcome.operation : outcome.operation + " " + outcome.name;
+    gDos.lastDetail = outcome.detail;
+  }
+  return outcome.code;
+}
+
+int Done() { return Recorded({}); }
 
 int Fail(int code, const std::string& operation, const std::string& name, const std::string& detail) {
-  gDos.lastCode = code;
-  gDos.lastPlace = name.empty() ? operation : operation + " " + name;
-  gDos.lastDetail = detail;
-  return code;
+  return Recorded(Failure(code, operation, name, detail));
 }
 
-int RecordFail(int code, const std::string& operation, const OpenFile& f, const std::string& what) {
-  return Fail(code, operation, f.name, "Record " + std::to_string(f.position + 1) + " of " + f.host + " " + what);
+Outcome RecordFailure(int code, const std::string& operation, const OpenFile& f, const std::string& what) {
+  return Failure(code, operation, f.name, "Record " + std::to_string(f.position + 1) + " of " + f.host + " " + what);
 }
 
 std::string WithReadOnlyAdvice(const std::string& detail) {
@@ -153,14 +137,14 @@ Refusal NotWritable(bool readable, std::uint8_t access) {
   return access == kWriteAccess ? Refusal::Unwritable : Refusal::Unreadable;
 }
 
-int PermissionFail(const std::string& operation, const std::string& name, const std::string& host, Refusal why,
-                   bool forWriting, const std::string& reason) {
+Outcome PermissionFailure(const std::string& operation, const std::string& name, const std::string& host,
+                          Refusal why, bool forWriting, const std::string& reason) {
   std::string detail;
   switch (why) {
     case Refusal::Unreadable:
-      return Fail(kAccessDenied, operation, name, host + " cannot be read: permission denied.");
+      return Failure(kAccessDenied, operation, name, host + " cannot be read: permission denied.");
     case Refusal::Unwritable:
-      return Fail(kAccessDenied, operation, name, host + " cannot be written: permission denied.");
+      return Failure(kAccessDenied, operation, name, host + " cannot be written: permission denied.");
     case Refusal::ReadOnly:
       detail = host + " is read-only.";
       break;
@@ -171,17 +155,19 @@ int PermissionFail(const std::string& operation, const std::string& name, const 
       detail = host + " could not be opened: " + reason + ".";
       break;
   }
-  return Fail(kAccessDenied, operation, name, forWriting ? WithReadOnlyAdvice(detail) : detail);
+  return Failure(kAccessDenied, operation, name, forWriting ? WithReadOnlyAdvice(detail) : detail);
 }
 
-bool WriteRefusedBySeam() {
-  if (!gDos.failAfter) return false;
-  if (*gDos.failAfter > 0) {
-    --*gDos.failAfter;
-    return false;
+int RefusedBySeam(Call call) {
+  auto it = gDos.failures.find(call);
+  if (it == gDos.failures.end()) return 0;
+  if (it->second.after > 0) {
+    --it->second.after;
+    return 0;
   }
-  gDos.failAfter.reset();
-  return true;
+  const int code = it->second.code;
+  gDos.failures.erase(it);
+  return code;
 }
 
 void NewFileStepReached(NewFileStep step, std::uint64_t offset, std::size_t size) {
@@ -200,9 +186,10 @@ void CheckLastFileOperation() {
   platform::RunTimeError(code, place, detail);
 }
 
-void FailNextWrite(unsigned after) { gDos.failAfter = after; }
+void FailNext(Call call, int dosError, unsigned after) { gDos.failures[call] = {after, dosError}; }
 
 void SkipSpaceReservation() { gDos.skipReservation = true; }
+bool SpaceReservationSkipped() { return gDos.skipReservation; }
 
 void AfterEveryRecordClose(std::function<void()> action) { gDos.afterRecordClose = std::move(action); }
 
@@ -235,8 +222,8 @@ void CloseIfOpen(int& handle, const std::string& name) {
   handle = -1;
 }
 
-int RegisterRecordFile(RecordFile& file, std::intptr_t native, const std::string& name, const std::string& host,
-                       std::uint8_t access, std::uint16_t recordSize, bool locked) {
+void RegisterRecordFile(RecordFile& file, std::intptr_t native, const std::string& name, const std::string& host,
+                        std::uint8_t access, std::uint16_t recordSize, bool locked) {
   OpenFile f;
   f.native = native;
   f.kind = FileKind::Record;
@@ -246,11 +233,10 @@ int RegisterRecordFile(RecordFile& file, std::intptr_t native, const std::string
   f.recordSize = recordSize;
   f.locked = locked;
   file.handle = Register(std::move(f));
-  return Done();
 }
 
-int RegisterTextFile(TextFile& file, std::intptr_t native, FileKind kind, const std::string& name,
-                     const std::string& host, std::uint64_t writeOffset) {
+void RegisterTextFile(TextFile& file, std::intptr_t native, FileKind kind, const std::string& name,
+                      const std::string& host, std::uint64_t writeOffset) {
   OpenFile f;
   f.native = native;
   f.kind = kind;
@@ -259,142 +245,69 @@ int RegisterTextFile(TextFile& file, std::intptr_t native, FileKind kind, const 
   f.access = kind == FileKind::TextReading ? kReadAccess : kWriteAccess;
   f.writeOffset = writeOffset;
   file.handle = Register(std::move(f));
-  return Done();
 }
 
-OpenFile* OpenRecord(const RecordFile& file, const char* operation) {
-  OpenFile* f = Find(file.handle);
-  if (f && f->kind == FileKind::Record) return f;
-  Fail(kFileNotOpen, operation, "", "The file is not open.");
-  return nullptr;
+Outcome OpenRecord(const RecordFile& file, const char* operation, OpenFile*& f) {
+  f = Find(file.handle);
+  if (f && f->kind == FileKind::Record) return {};
+  f = nullptr;
+  return Failure(kFileNotOpen, operation, "", "The file is not open.");
 }
 
-OpenFile* RecordForReading(const RecordFile& file) {
-  OpenFile* f = OpenRecord(file, "read");
-  if (f && f->access == kWriteAccess) {
-    Fail(kAccessDenied, "read", f->name, f->host + " was opened for writing only.");
-    return nullptr;
+namespace {
+
+// The record file, unless it was opened with only the other access.
+Outcome RecordFor(const RecordFile& file, const char* operation, std::uint8_t onlyOther, const char* opened,
+                  OpenFile*& f) {
+  if (Outcome failed = OpenRecord(file, operation, f)) return failed;
+  if (f->access != onlyOther) return {};
+  Outcome refused = Failure(kAccessDenied, operation, f->name, f->host + " was opened for " + opened + " only.");
+  f = nullptr;
+  return refused;
+}
+
+}  // namespace
+
+Outcome RecordForReading(const RecordFile& file, OpenFile*& f) {
+  return RecordFor(file, "read", kWriteAccess, "writing", f);
+}
+
+Outcome RecordForWriting(const RecordFile& file, OpenFile*& f) {
+  return RecordFor(file, "write", kReadAccess, "reading", f);
+}
+
+// ---- Calls to the host that the fault seam can refuse ------------------------
+
+HostTransfer SeamTransfer(int code) {
+  HostTransfer t;
+  t.code = code;
+  t.reason = "the system refused it";
+  return t;
+}
+
+HostTransfer ReadFileAt(OpenFile& f, char* data, std::size_t size, std::uint64_t offset) {
+  if (int code = RefusedBySeam(Call::Read)) return SeamTransfer(code);
+  return ReadHostAt(f, data, size, offset);
+}
+
+std::optional<std::uint64_t> MeasureFile(OpenFile& f, std::string& reason) {
+  if (RefusedBySeam(Call::Size)) {
+    reason = "the system refused it";
+    return std::nullopt;
   }
-  return f;
+  return HostFileSize(f, reason);
 }
 
-OpenFile* RecordForWriting(const RecordFile& file) {
-  OpenFile* f = OpenRecord(file, "write");
-  if (f && f->access == kReadAccess) {
-    Fail(kAccessDenied, "write", f->name, f->host + " was opened for reading only.");
-    return nullptr;
-  }
-  return f;
-}
-
-// ---- Record files ------------------------------------------------------------
-
-int SeekRecord(RecordFile& file, std::uint32_t record) {
-  OpenFile* f = OpenRecord(file, "seek");
-  if (!f) return gDos.lastCode;
-  f->position = record;
-  return Done();
-}
-
-int RecordFileSize(RecordFile& file, std::uint32_t& records) {
-  records = 0;
-  OpenFile* f = OpenRecord(file, "size");
-  if (!f) return gDos.lastCode;
-  std::string reason;
-  std::optional<std::uint64_t> size = HostFileSize(*f, reason);
-  if (!size) return Fail(kReadError, "size", f->name, f->host + " could not be measured: " + reason + ".");
-  std::uint64_t whole = *size / f->recordSize;
-  records = whole > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(whole);
-  return Done();
-}
-
-int WriteRecord(RecordFile& file, const std::uint8_t* record) {
-  OpenFile* f = RecordForWriting(file);
-  if (!f) return gDos.lastCode;
-  if (WriteRefusedBySeam()) return RecordFail(kWriteError, "write", *f, "was refused by the disk.");
-  const std::uint64_t offset = f->position * f->recordSize;
-  if (int refused = RefusedPastSizeLimit(*f, offset, f->recordSize)) return refused;
-  if (int refused = MakeRoom(*f, offset, f->recordSize)) return refused;
-  HostWrite w = WriteHostFile(*f, reinterpret_cast<const char*>(record), f->recordSize, offset);
-  if (w.done < f->recordSize) return WriteFail(*f, w, ".");
-  ++f->position;
-  return Done();
-}
-
-int OverwriteRecord(RecordFile& file, const std::uint8_t* record) {
-  OpenFile* f = OpenRecord(file, "write");
-  if (!f) return gDos.lastCode;
-  std::string reason;
-  std::optional<std::uint64_t> size = HostFileSize(*f, reason);
-  if (!size) return RecordFail(kWriteError, "write", *f, "could not be written, the file not measured: " + reason + ".");
-  if ((f->position + 1) * f->recordSize > *size)
-    return RecordFail(kReadError, "write", *f, "is not wholly in the file, which is not extended.");
-  return WriteRecord(file, record);
-}
-
-int OverwriteRecords(RecordFile& file, const std::uint8_t* records, std::uint32_t count, std::uint32_t& written) {
-  written = 0;
-  OpenFile* f = RecordForWriting(file);
-  if (!f) return gDos.lastCode;
-  if (count == 0) return Done();
-  const std::size_t size = std::size_t{count} * f->recordSize;
-  const std::uint64_t offset = f->position * f->recordSize;
-  std::string reason;
-  std::optional<std::uint64_t> fileSize = HostFileSize(*f, reason);
-  if (!fileSize)
-    return RecordFail(kWriteError, "write", *f, "could not be written, the file not measured: " + reason + ".");
-  if (offset + size > *fileSize) {
-    // Named by the first record that is not wholly there.
-    const std::uint64_t missing = std::max<std::uint64_t>(f->position, *fileSize / f->recordSize);
-    return Fail(kReadError, "write", f->name,
-                "Record " + std::to_string(missing + 1) + " of " + f->host +
-                    " is not wholly in the file, which is not extended; nothing was written.");
-  }
-  if (int refused = RefusedPastSizeLimit(*f, offset, size)) return refused;
-  // What the records hold now: to claim their room with, where the host
-  // cannot set it aside, and to put a record back that a write cut short
-  // left part new.
-  std::string stored(size, '\0');
-  std::optional<std::size_t> n = ReadHostAt(*f, stored.data(), size, offset, reason);
-  if (!n || *n < size)
-    return RecordFail(kWriteError, "write", *f, "could not be written, its bytes not read first: " +
-                                                   (n ? std::string("the file ends sooner") : reason) + ".");
-  if (int refused = MakeRoom(*f, offset, size, &stored)) return refused;
-  const char* data = reinterpret_cast<const char*>(records);
-  HostWrite w;
-  if (WriteRefusedBySeam()) {
-    // As a disk that fills part-way: it stops inside a record, halfway.
-    w = WriteHostFile(*f, data, std::size_t{count / 2} * f->recordSize + f->recordSize / 2, offset);
-    if (w.code == 0) {
-      w.code = kWriteError;
-      w.reason = "refused by the disk";
-    }
-  } else {
-    w = WriteHostFile(*f, data, size, offset);
-  }
-  if (w.done == size) {
-    written = count;
-    f->position += count;
-    return Done();
-  }
-  // Cut short: the records written whole stand, the one it stopped inside
-  // gets its bytes back, so that no record is left part new.
-  written = static_cast<std::uint32_t>(w.done / f->recordSize);
-  f->position += written;
-  const std::size_t whole = std::size_t{written} * f->recordSize;
-  const std::size_t torn = w.done - whole;
-  if (torn > 0) {
-    HostWrite back = WriteHostFile(*f, stored.data() + whole, torn, offset + whole);
-    if (back.done < torn)
-      return RecordFail(kWriteError, "write", *f,
-                        "could not be written: " + w.reason + "; its first " + std::to_string(torn) +
-                            " bytes were written and could not be put back: " + back.reason + ".");
-  }
-  return WriteFail(*f, w, "; nothing of it was written.");
+Outcome PastSizeLimit(const OpenFile& f, std::uint64_t offset, std::size_t size) {
+  const std::optional<std::uint64_t> limit = HostFileSizeLimit();
+  if (!limit || offset + size <= *limit) return {};
+  return Failure(kWriteError, "write", f.name,
+              "The write to " + f.host + " would pass the file-size limit of " + std::to_string(*limit) +
+                  " bytes (ulimit -f); nothing was written.");
 }
 
 int CloseRecordFile(RecordFile& file) {
-  const int result = CloseFile(file.handle, "");
+  const int result = Recorded(CloseFile(file.handle, ""));
   if (gDos.afterRecordClose) gDos.afterRecordClose();
   return result;
 }
@@ -417,9 +330,10 @@ int ReadTextLine(TextFile& file, std::string& line, std::size_t capacity) {
   OpenFile* f = OpenText(file, FileKind::TextReading);
   if (!f) return Fail(kFileNotOpen, "read", "", "The file is not open for reading.");
   for (;;) {
-    int c = Peek(*f);
-    if (c == -2) return gDos.lastCode;
-    if (c == -1 || c == kCtrlZ) break;
+    Outcome failed;
+    int c = Peek(*f, failed);
+    if (failed) return Recorded(failed);
+    if (c == kEndOfData || c == kCtrlZ) break;
     // The rest of the line that is in the buffer goes in one piece: a log
     // of a million lines is read this way.
     const std::size_t run = RunBeforeLineEnd(f->buffer, f->at);
@@ -431,8 +345,8 @@ int ReadTextLine(TextFile& file, std::string& line, std::size_t capacity) {
     ++f->at;
     if (c == '\n') break;
     if (c == '\r') {
-      int next = Peek(*f);
-      if (next == -2) return gDos.lastCode;
+      int next = Peek(*f, failed);
+      if (failed) return Recorded(failed);
       if (next == '\n') ++f->at;
       break;
     }
@@ -446,26 +360,30 @@ bool TextAtEnd(TextFile& file) {
     Fail(kFileNotOpen, "eof", "", "The file is not open for reading.");
     return true;
   }
-  int c = Peek(*f);
-  if (c == -2) return true;
+  Outcome failed;
+  int c = Peek(*f, failed);
+  if (failed) {
+    Recorded(failed);
+    return true;
+  }
   Done();
-  return c == -1 || c == kCtrlZ;
+  return c == kEndOfData || c == kCtrlZ;
 }
 
 int WriteTextLine(TextFile& file, const std::string& line) {
   OpenFile* f = OpenText(file, FileKind::TextWriting);
   if (!f) return Fail(kFileNotOpen, "write", "", "The file is not open for writing.");
-  if (WriteRefusedBySeam())
-    return Fail(kWriteError, "write", f->name, "The disk refused the write to " + f->host + ".");
+  if (int code = RefusedBySeam(Call::Write))
+    return Fail(code, "write", f->name, "The disk refused the write to " + f->host + ".");
   std::string data = line + "\r\n";
-  if (int refused = RefusedPastSizeLimit(*f, f->writeOffset, data.size())) return refused;
-  HostWrite w = WriteHostFile(*f, data.data(), data.size(), f->writeOffset);
+  if (Outcome refused = PastSizeLimit(*f, f->writeOffset, data.size())) return Recorded(refused);
+  HostTransfer w = WriteHostFile(*f, data.data(), data.size(), f->writeOffset);
   f->writeOffset += w.done;
   if (w.done < data.size())
     return Fail(kWriteError, "write", f->name, f->host + " could not be written: " + w.reason + ".");
   return Done();
 }
 
-int CloseTextFile(TextFile& file) { return CloseFile(file.handle, ""); }
+int CloseTextFile(TextFile& file) { return Recorded(CloseFile(file.handle, "")); }
 
 }  // namespace platform::dos

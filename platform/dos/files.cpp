@@ -1,6 +1,6 @@
 // Record and text files on the POSIX host: opened with open(2), locked with
-// fcntl, moved with pread and pwrite. What every host does the same, and the
-// module's state, are in file_table.cpp.
+// fcntl, moved with pread and pwrite. What the file services decide, alike
+// on every host, is in file_table.cpp and file_opens.cpp.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +14,6 @@
 #include "platform/dos/file_table.h"
 #include "platform/dos/names.h"
 #include "platform/dos/posix_io.h"
-#include "platform/pc.h"
 
 namespace platform::dos {
 namespace {
@@ -23,58 +22,74 @@ int Fd(const OpenFile& f) { return static_cast<int>(f.native); }
 
 std::string Reason(int err) { return std::strerror(err); }
 
-// Whether the program may read the file, asked with its effective ids, so
-// that ownership, ACLs and the superuser's rights all count. Not by opening
-// it: closing any descriptor of a file gives up this process's fcntl locks
-// on it.
-bool Readable(const std::string& host) {
-  return ::faccessat(AT_FDCWD, host.c_str(), R_OK, AT_EACCESS) == 0 || (errno != EACCES && errno != EPERM);
-}
-
-// Looks the name up as an existing regular file to open with the DOS
-// access; 0 or the error, recorded.
-int ExistingFile(const std::string& operation, const std::string& name, std::uint8_t access, std::string& host) {
-  Resolution r = Resolve(name);
-  if (r.error) return Fail(r.error, operation, name, r.reason);
-  if (r.wildcard || r.last.empty())
-    return Fail(kFileNotFound, operation, name, "\"" + name + "\" does not name a single file.");
-  if (!r.exists) return Fail(kFileNotFound, operation, name, "There is no file " + r.host + ".");
-  const struct stat& st = r.st;
-  if (S_ISDIR(st.st_mode))
-    return Fail(kAccessDenied, operation, name, r.host + " is a directory, not a file.");
-  if (!S_ISREG(st.st_mode))
-    return Fail(kAccessDenied, operation, name, r.host + " is not a regular file.");
-  // Without any write permission the file is read-only to everyone, the
-  // superuser included; what else keeps us from writing it the open finds.
-  if (access != kReadAccess && (st.st_mode & 0222) == 0)
-    return PermissionFail(operation, name, r.host, NotWritable(Readable(r.host), access), true);
-  host = r.host;
-  return 0;
-}
-
-int OpenFailure(const std::string& operation, const std::string& name, const std::string& host, int err,
-                std::uint8_t access) {
-  if (err != EACCES && err != EPERM && err != EROFS)
-    return Fail(ErrorFromErrno(err, kAccessDenied), operation, name,
-                host + " could not be opened: " + Reason(err) + ".");
-  if (access != kWriteAccess && err != EROFS && !Readable(host))
-    return PermissionFail(operation, name, host, Refusal::Unreadable, access != kReadAccess);
-  if (access == kReadAccess) return PermissionFail(operation, name, host, Refusal::Other, false, Reason(err));
-  struct stat st;
-  if (::stat(host.c_str(), &st) == 0 && IsReadOnly(st, host))
-    return PermissionFail(operation, name, host, NotWritable(Readable(host), access), true);
-  return PermissionFail(operation, name, host, Refusal::Other, true, Reason(err));
+HostRefusal Refused(int err) {
+  HostRefusal why;
+  why.reason = Reason(err);
+  if (err == EACCES || err == EPERM || err == EROFS) {
+    why.kind = HostRefusal::Kind::Permission;
+    // A read-only file system refuses the write whatever the file allows.
+    why.mayBeUnreadable = err != EROFS;
+  } else {
+    why.kind = HostRefusal::Kind::Error;
+    why.code = ErrorFromErrno(err, kAccessDenied);
+  }
+  return why;
 }
 
 }  // namespace
-
-// ---- What the shared part asks of this host ----------------------------------
 
 void PrepareHostFiles() {
   ForgetDirectoryListings();
   // A write past the file-size limit is then a refused write (101), never
   // the end of the process.
   std::signal(SIGXFSZ, SIG_IGN);
+}
+
+HostEntry LookUpHostFile(const std::string& name) {
+  Resolution r = Resolve(name);
+  HostEntry e = EntryOf(r);
+  if (!r.exists) return e;
+  e.type = S_ISDIR(r.st.st_mode) ? HostEntry::Type::Directory
+           : S_ISREG(r.st.st_mode) ? HostEntry::Type::File
+                                   : HostEntry::Type::Other;
+  // Without any write permission the file is read-only to everyone, the
+  // superuser included; what else keeps us from writing it the open finds.
+  e.readOnly = (r.st.st_mode & 0222) == 0;
+  e.unwritable = IsReadOnly(r.st, r.host);
+  return e;
+}
+
+// Asked with the effective ids, so that ownership, ACLs and the superuser's
+// rights all count. Not by opening it: closing any descriptor of a file
+// gives up this process's fcntl locks on it.
+bool HostFileReadable(const std::string& host) {
+  return ::faccessat(AT_FDCWD, host.c_str(), R_OK, AT_EACCESS) == 0 || (errno != EACCES && errno != EPERM);
+}
+
+std::intptr_t OpenHostFile(const std::string& host, std::uint8_t openMode, Creation creation, HostRefusal& why) {
+  const std::uint8_t access = openMode & 0x07;
+  int flags = access == kReadAccess ? O_RDONLY : access == kWriteAccess ? O_WRONLY : O_RDWR;
+  if (creation == Creation::Emptied) flags |= O_CREAT | O_TRUNC;
+  const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd >= 0) return fd;
+  const int err = errno;
+  why = Refused(err);
+  struct stat st;
+  if (why.kind == HostRefusal::Kind::Permission && ::stat(host.c_str(), &st) == 0) why.readOnly = IsReadOnly(st, host);
+  return -1;
+}
+
+HostRefusal LockHostFile(std::intptr_t native, bool exclusive) {
+  struct flock lock{};
+  lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  HostRefusal why;
+  if (::fcntl(static_cast<int>(native), F_SETLK, &lock) == 0) return why;
+  const int err = errno;
+  why.kind = err == EACCES || err == EAGAIN ? HostRefusal::Kind::Busy : HostRefusal::Kind::Error;
+  why.code = kAccessDenied;
+  why.reason = Reason(err);
+  return why;
 }
 
 void ReleaseAndClose(OpenFile& f) {
@@ -96,27 +111,35 @@ int CloseHostFile(OpenFile& f, std::string& reason) {
   return ErrorFromErrno(err, kWriteError);
 }
 
-std::optional<std::size_t> ReadHostFile(OpenFile& f, char* data, std::size_t size, std::string& reason) {
+HostTransfer ReadHostFile(OpenFile& f, char* data, std::size_t size) {
+  HostTransfer t;
   ssize_t n;
   do {
     n = ::read(Fd(f), data, size);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    reason = Reason(errno);
-    return std::nullopt;
+    t.code = kReadError;
+    t.reason = Reason(errno);
+  } else {
+    t.done = static_cast<std::size_t>(n);
   }
-  return static_cast<std::size_t>(n);
+  return t;
 }
 
-std::optional<std::size_t> ReadHostAt(OpenFile& f, char* data, std::size_t size, std::uint64_t offset,
-                                      std::string& reason) {
+HostTransfer ReadHostAt(OpenFile& f, char* data, std::size_t size, std::uint64_t offset) {
+  HostTransfer t;
   std::optional<std::size_t> done = ReadWholeAt(Fd(f), data, size, offset);
-  if (!done) reason = Reason(errno);
-  return done;
+  if (done) {
+    t.done = *done;
+  } else {
+    t.code = kReadError;
+    t.reason = Reason(errno);
+  }
+  return t;
 }
 
-HostWrite WriteHostFile(OpenFile& f, const char* data, std::size_t size, std::uint64_t offset) {
-  HostWrite w;
+HostTransfer WriteHostFile(OpenFile& f, const char* data, std::size_t size, std::uint64_t offset) {
+  HostTransfer w;
   while (w.done < size) {
     ssize_t n = ::pwrite(Fd(f), data + w.done, size - w.done, static_cast<off_t>(offset + w.done));
     if (n < 0 && errno == EINTR) continue;
@@ -154,15 +177,8 @@ Room ReserveHostRange(OpenFile& f, std::uint64_t offset, std::size_t size, std::
 #endif
 }
 
-// A write that would pass the process's file-size limit stops at the limit
-// and leaves part of itself behind: it is refused whole, before any byte.
-int RefusedPastSizeLimit(const OpenFile& f, std::uint64_t offset, std::size_t size) {
-  const auto limit = FileSizeLimit();
-  if (!limit || offset + size <= *limit) return 0;
-  return Fail(kWriteError, "write", f.name,
-              "The write to " + f.host + " would pass the file-size limit of " + std::to_string(*limit) +
-                  " bytes (ulimit -f); nothing was written.");
-}
+// A write past it would stop at the limit and leave part of itself behind.
+std::optional<std::uint64_t> HostFileSizeLimit() { return FileSizeLimit(); }
 
 std::optional<std::uint64_t> HostFileSize(OpenFile& f, std::string& reason) {
   struct stat st;
@@ -171,114 +187,6 @@ std::optional<std::uint64_t> HostFileSize(OpenFile& f, std::string& reason) {
     return std::nullopt;
   }
   return static_cast<std::uint64_t>(st.st_size);
-}
-
-// ---- Record files ------------------------------------------------------------
-
-int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t recordSize) {
-  CloseIfOpen(file.handle, name);
-  std::uint8_t access = OpenMode() & 0x07;
-  std::uint8_t sharing = (OpenMode() >> 4) & 0x07;
-  if (access > kReadWriteAccess)
-    return Fail(kInvalidAccessCode, "open", name, "The open mode asks for no known access.");
-  if (recordSize == 0) return Fail(kAccessDenied, "open", name, "A record size of 0.");
-  std::string host;
-  if (int err = ExistingFile("open", name, access, host)) return err;
-
-  int flags = (access == kReadAccess ? O_RDONLY : access == kWriteAccess ? O_WRONLY : O_RDWR);
-  int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return OpenFailure("open", name, host, errno, access);
-
-  bool locked = false;
-  if (sharing == 1) {
-    // Deny-all sharing: no other process may hold the file meanwhile.
-    struct flock lock{};
-    lock.l_type = access == kReadAccess ? F_RDLCK : F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    for (std::uint32_t waited = 0;; waited += kLockRetryMs) {
-      if (::fcntl(fd, F_SETLK, &lock) == 0) break;
-      int err = errno;
-      if ((err == EACCES || err == EAGAIN) && waited < kLockWaitMs) {
-        platform::Delay(kLockRetryMs);
-        continue;
-      }
-      ::close(fd);
-      if (err == EACCES || err == EAGAIN)
-        return Fail(kAccessDenied, "open", name, host + " is held open by another program.");
-      return Fail(kAccessDenied, "open", name, host + " could not be locked: " + Reason(err) + ".");
-    }
-    locked = true;
-  }
-  return RegisterRecordFile(file, fd, name, host, access, recordSize, locked);
-}
-
-int ReadRecord(RecordFile& file, std::uint8_t* record) {
-  OpenFile* f = RecordForReading(file);
-  if (!f) return LastFileResult();
-  std::string reason;
-  std::optional<std::size_t> done =
-      ReadHostAt(*f, reinterpret_cast<char*>(record), f->recordSize, f->position * f->recordSize, reason);
-  if (!done) return RecordFail(kReadError, "read", *f, "could not be read: " + reason + ".");
-  if (*done < f->recordSize)
-    return RecordFail(kReadError, "read", *f, "is not wholly in the file.");
-  ++f->position;
-  return Done();
-}
-
-int ReadRecords(RecordFile& file, std::uint8_t* records, std::uint32_t most, std::uint32_t& read) {
-  read = 0;
-  OpenFile* f = RecordForReading(file);
-  if (!f) return LastFileResult();
-  std::string reason;
-  std::optional<std::size_t> done = ReadHostAt(*f, reinterpret_cast<char*>(records), std::size_t{most} * f->recordSize,
-                                               f->position * f->recordSize, reason);
-  if (!done) return Fail(kReadError, "read", f->name, f->host + " could not be read: " + reason + ".");
-  read = static_cast<std::uint32_t>(*done / f->recordSize);
-  f->position += read;
-  return Done();
-}
-
-// ---- Text files --------------------------------------------------------------
-
-int OpenTextForReading(TextFile& file, const std::string& name) {
-  CloseIfOpen(file.handle, name);
-  std::string host;
-  if (int err = ExistingFile("open", name, kReadAccess, host)) return err;
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return OpenFailure("open", name, host, errno, kReadAccess);
-  return RegisterTextFile(file, fd, FileKind::TextReading, name, host);
-}
-
-int CreateTextFile(TextFile& file, const std::string& name) {
-  CloseIfOpen(file.handle, name);
-  Resolution r = Resolve(name);
-  if (r.error) return Fail(r.error, "create", name, r.reason);
-  if (r.wildcard || r.last.empty())
-    return Fail(kPathNotFound, "create", name, "\"" + name + "\" is no name a file can have.");
-  if (r.exists) {
-    const struct stat& st = r.st;
-    if (S_ISDIR(st.st_mode))
-      return Fail(kAccessDenied, "create", name, r.host + " is a directory, not a file.");
-    if (IsReadOnly(st, r.host))
-      return PermissionFail("create", name, r.host, NotWritable(Readable(r.host), kWriteAccess), true);
-  }
-  int fd = ::open(r.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return OpenFailure("create", name, r.host, errno, kWriteAccess);
-  return RegisterTextFile(file, fd, FileKind::TextWriting, name, r.host);
-}
-
-int OpenTextForAppending(TextFile& file, const std::string& name) {
-  CloseIfOpen(file.handle, name);
-  std::string host;
-  if (int err = ExistingFile("append", name, kReadWriteAccess, host)) return err;
-  int fd = ::open(host.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return OpenFailure("append", name, host, errno, kReadWriteAccess);
-  struct stat st;
-  off_t end = ::fstat(fd, &st) == 0 ? st.st_size : ::lseek(fd, 0, SEEK_END);
-  // A final Ctrl+Z marks the end; new lines go over it.
-  char last = 0;
-  if (end > 0 && ::pread(fd, &last, 1, end - 1) == 1 && last == kCtrlZ) --end;
-  return RegisterTextFile(file, fd, FileKind::TextWriting, name, host, static_cast<std::uint64_t>(end));
 }
 
 }  // namespace platform::dos

@@ -1,7 +1,7 @@
 // Record and text files on Windows, opened with the share modes that the
 // DOS open mode asks for; always binary, so CR LF and Ctrl+Z reach the
-// program as bytes. What every host does the same, and the module's state,
-// are in file_table.cpp.
+// program as bytes. What the file services decide, alike on every host, is
+// in file_table.cpp and file_opens.cpp.
 #include <algorithm>
 #include <optional>
 
@@ -9,7 +9,6 @@
 #include "platform/dos/file_table.h"
 #include "platform/dos/names_win32.h"
 #include "platform/dos/share_modes.h"
-#include "platform/pc.h"
 #include "platform/win32/text.h"
 #include "platform/win32/windows_api.h"
 
@@ -49,36 +48,18 @@ bool Readable(const std::string& host) {
   return true;
 }
 
-// Looks the name up as an existing file to open with the DOS access; 0 or
-// the error, recorded.
-int ExistingFile(const std::string& operation, const std::string& name, std::uint8_t access, std::string& host) {
-  WinResolution r = ResolveWin32(name);
-  if (r.error) return Fail(r.error, operation, name, r.reason);
-  if (r.wildcard || r.last.empty())
-    return Fail(kFileNotFound, operation, name, "\"" + name + "\" does not name a single file.");
-  if (!r.exists) return Fail(kFileNotFound, operation, name, "There is no file " + r.host + ".");
-  if (r.attributes & FILE_ATTRIBUTE_DIRECTORY)
-    return Fail(kAccessDenied, operation, name, r.host + " is a directory, not a file.");
-  if (r.attributes & FILE_ATTRIBUTE_DEVICE)
-    return Fail(kAccessDenied, operation, name, r.host + " is not a regular file.");
-  if (access != kReadAccess && (r.attributes & FILE_ATTRIBUTE_READONLY))
-    return PermissionFail(operation, name, r.host, NotWritable(Readable(r.host), access), true);
-  host = r.host;
-  return 0;
-}
-
-int OpenFailure(const std::string& operation, const std::string& name, const std::string& host, DWORD err,
-                std::uint8_t access) {
-  const bool forWriting = access != kReadAccess;
-  if (err == ERROR_WRITE_PROTECT && forWriting)
-    return PermissionFail(operation, name, host, Refusal::ReadOnlyMedium, true);
-  if (err == ERROR_ACCESS_DENIED) {
-    const bool unreadable = access != kWriteAccess && !Readable(host);
-    return PermissionFail(operation, name, host, unreadable ? Refusal::Unreadable : Refusal::Other, forWriting,
-                          Reason(err));
+HostRefusal Refused(DWORD err) {
+  HostRefusal why;
+  why.reason = Reason(err);
+  if (Busy(err)) {
+    why.kind = HostRefusal::Kind::Busy;
+  } else if (err == ERROR_ACCESS_DENIED) {
+    why.kind = HostRefusal::Kind::Permission;
+  } else {
+    why.kind = err == ERROR_WRITE_PROTECT ? HostRefusal::Kind::ReadOnlyMedium : HostRefusal::Kind::Error;
+    why.code = ErrorFromWin32(err, kAccessDenied);
   }
-  return Fail(ErrorFromWin32(err, kAccessDenied), operation, name,
-              host + " could not be opened: " + Reason(err) + ".");
+  return why;
 }
 
 // Writes all of data at offset; the bytes written.
@@ -131,6 +112,44 @@ std::optional<std::uint64_t> SizeOf(HANDLE h) {
 
 void PrepareHostFiles() {}
 
+HostEntry LookUpHostFile(const std::string& name) {
+  WinResolution r = ResolveWin32(name);
+  HostEntry e = EntryOf(r);
+  if (!r.exists) return e;
+  e.type = (r.attributes & FILE_ATTRIBUTE_DIRECTORY) ? HostEntry::Type::Directory
+           : (r.attributes & FILE_ATTRIBUTE_DEVICE)  ? HostEntry::Type::Other
+                                                     : HostEntry::Type::File;
+  e.readOnly = e.unwritable = (r.attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  return e;
+}
+
+bool HostFileReadable(const std::string& host) { return Readable(host); }
+
+// A text file (deny-none) shares reading and writing, as it always did.
+std::intptr_t OpenHostFile(const std::string& host, std::uint8_t openMode, Creation creation, HostRefusal& why) {
+  std::optional<ShareRule> rule = ShareRuleFor(openMode);
+  if (!rule) {
+    why.kind = HostRefusal::Kind::Error;
+    why.code = kInvalidAccessCode;
+    why.reason = "no known access";
+    return -1;
+  }
+  const DWORD rights = (rule->read ? GENERIC_READ : 0) | (rule->write ? GENERIC_WRITE : 0);
+  HANDLE h = OpenHandle(host, rights, rule->shareMode, creation == Creation::Emptied ? CREATE_ALWAYS : OPEN_EXISTING);
+  if (h != INVALID_HANDLE_VALUE) return Native(h);
+  why = Refused(GetLastError());
+  return -1;
+}
+
+// Another program's byte-range or fcntl lock (wine turns LockFileEx into
+// fcntl locks) makes it busy.
+HostRefusal LockHostFile(std::intptr_t native, bool exclusive) {
+  OVERLAPPED o = At(0);
+  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  if (LockFileEx(reinterpret_cast<HANDLE>(native), flags, 0, MAXDWORD, MAXDWORD, &o)) return {};
+  return Refused(GetLastError());
+}
+
 void ReleaseAndClose(OpenFile& f) {
   if (f.locked) {
     OVERLAPPED o = At(0);
@@ -148,29 +167,37 @@ int CloseHostFile(OpenFile& f, std::string& reason) {
   return ErrorFromWin32(err, kWriteError);
 }
 
-std::optional<std::size_t> ReadHostFile(OpenFile& f, char* data, std::size_t size, std::string& reason) {
+HostTransfer ReadHostFile(OpenFile& f, char* data, std::size_t size) {
+  HostTransfer t;
   DWORD n = 0;
   if (!ReadFile(H(f), data, static_cast<DWORD>(size), &n, nullptr)) {
     DWORD err = GetLastError();
     if (err != ERROR_HANDLE_EOF && err != ERROR_BROKEN_PIPE) {
-      reason = Reason(err);
-      return std::nullopt;
+      t.code = kReadError;
+      t.reason = Reason(err);
+      return t;
     }
     n = 0;
   }
-  return n;
+  t.done = n;
+  return t;
 }
 
-std::optional<std::size_t> ReadHostAt(OpenFile& f, char* data, std::size_t size, std::uint64_t offset,
-                                      std::string& reason) {
+HostTransfer ReadHostAt(OpenFile& f, char* data, std::size_t size, std::uint64_t offset) {
+  HostTransfer t;
   DWORD err = 0;
   auto done = ReadAt(H(f), data, size, offset, err);
-  if (!done) reason = Reason(err);
-  return done;
+  if (done) {
+    t.done = *done;
+  } else {
+    t.code = err == ERROR_LOCK_VIOLATION ? kAccessDenied : kReadError;
+    t.reason = Reason(err);
+  }
+  return t;
 }
 
-HostWrite WriteHostFile(OpenFile& f, const char* data, std::size_t size, std::uint64_t offset) {
-  HostWrite w;
+HostTransfer WriteHostFile(OpenFile& f, const char* data, std::size_t size, std::uint64_t offset) {
+  HostTransfer w;
   DWORD err = 0;
   w.done = WriteAt(H(f), data, size, offset, err);
   if (w.done < size) {
@@ -213,133 +240,12 @@ Room ReserveHostRange(OpenFile& f, std::uint64_t offset, std::size_t size, std::
 }
 
 // Windows sets no limit on the size of a process's files.
-int RefusedPastSizeLimit(const OpenFile&, std::uint64_t, std::size_t) { return 0; }
+std::optional<std::uint64_t> HostFileSizeLimit() { return std::nullopt; }
 
 std::optional<std::uint64_t> HostFileSize(OpenFile& f, std::string& reason) {
   auto size = SizeOf(H(f));
   if (!size) reason = Reason(GetLastError());
   return size;
-}
-
-// ---- Record files ------------------------------------------------------------
-
-int OpenRecordFile(RecordFile& file, const std::string& name, std::uint16_t recordSize) {
-  CloseIfOpen(file.handle, name);
-  std::optional<ShareRule> rule = ShareRuleFor(OpenMode());
-  if (!rule) return Fail(kInvalidAccessCode, "open", name, "The open mode asks for no known access.");
-  if (recordSize == 0) return Fail(kAccessDenied, "open", name, "A record size of 0.");
-  std::string host;
-  const std::uint8_t access = OpenMode() & 0x07;
-  if (int err = ExistingFile("open", name, access, host)) return err;
-
-  const DWORD rights = (rule->read ? GENERIC_READ : 0) | (rule->write ? GENERIC_WRITE : 0);
-  HANDLE h = INVALID_HANDLE_VALUE;
-  bool locked = false;
-  // Another program holding the file denies either the open (its share mode)
-  // or the lock (its byte-range or fcntl lock); both are tried again, as DOS
-  // does for sharing conflicts.
-  for (std::uint32_t waited = 0;; waited += kLockRetryMs) {
-    DWORD err = 0;
-    h = OpenHandle(host, rights, rule->shareMode, OPEN_EXISTING);
-    if (h == INVALID_HANDLE_VALUE) {
-      err = GetLastError();
-    } else if (rule->lock != ShareRule::Lock::None) {
-      OVERLAPPED o = At(0);
-      DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (rule->lock == ShareRule::Lock::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-      if (LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &o)) {
-        locked = true;
-      } else {
-        err = GetLastError();
-        ::CloseHandle(h);
-        h = INVALID_HANDLE_VALUE;
-      }
-    }
-    if (h != INVALID_HANDLE_VALUE) break;
-    if (Busy(err) && waited < kLockWaitMs) {
-      platform::Delay(kLockRetryMs);
-      continue;
-    }
-    if (Busy(err)) return Fail(kAccessDenied, "open", name, host + " is held open by another program.");
-    return OpenFailure("open", name, host, err, access);
-  }
-  return RegisterRecordFile(file, Native(h), name, host, access, recordSize, locked);
-}
-
-int ReadRecord(RecordFile& file, std::uint8_t* record) {
-  OpenFile* f = RecordForReading(file);
-  if (!f) return LastFileResult();
-  DWORD err = 0;
-  auto done = ReadAt(H(*f), reinterpret_cast<char*>(record), f->recordSize, f->position * f->recordSize, err);
-  if (!done) {
-    if (err == ERROR_LOCK_VIOLATION)
-      return Fail(kAccessDenied, "read", f->name, "Another program has locked part of " + f->host + ".");
-    return RecordFail(kReadError, "read", *f, "could not be read: " + Reason(err) + ".");
-  }
-  if (*done < f->recordSize) return RecordFail(kReadError, "read", *f, "is not wholly in the file.");
-  ++f->position;
-  return Done();
-}
-
-int ReadRecords(RecordFile& file, std::uint8_t* records, std::uint32_t most, std::uint32_t& read) {
-  read = 0;
-  OpenFile* f = RecordForReading(file);
-  if (!f) return LastFileResult();
-  DWORD err = 0;
-  auto done = ReadAt(H(*f), reinterpret_cast<char*>(records), std::size_t{most} * f->recordSize,
-                     f->position * f->recordSize, err);
-  if (!done) {
-    if (err == ERROR_LOCK_VIOLATION)
-      return Fail(kAccessDenied, "read", f->name, "Another program has locked part of " + f->host + ".");
-    return Fail(kReadError, "read", f->name, f->host + " could not be read: " + Reason(err) + ".");
-  }
-  read = static_cast<std::uint32_t>(*done / f->recordSize);
-  f->position += read;
-  return Done();
-}
-
-// ---- Text files --------------------------------------------------------------
-
-int OpenTextForReading(TextFile& file, const std::string& name) {
-  CloseIfOpen(file.handle, name);
-  std::string host;
-  if (int err = ExistingFile("open", name, kReadAccess, host)) return err;
-  HANDLE h = OpenHandle(host, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return OpenFailure("open", name, host, GetLastError(), kReadAccess);
-  return RegisterTextFile(file, Native(h), FileKind::TextReading, name, host);
-}
-
-int CreateTextFile(TextFile& file, const std::string& name) {
-  CloseIfOpen(file.handle, name);
-  WinResolution r = ResolveWin32(name);
-  if (r.error) return Fail(r.error, "create", name, r.reason);
-  if (r.wildcard || r.last.empty())
-    return Fail(kPathNotFound, "create", name, "\"" + name + "\" is no name a file can have.");
-  if (r.exists) {
-    if (r.attributes & FILE_ATTRIBUTE_DIRECTORY)
-      return Fail(kAccessDenied, "create", name, r.host + " is a directory, not a file.");
-    if (r.attributes & FILE_ATTRIBUTE_READONLY)
-      return PermissionFail("create", name, r.host, NotWritable(Readable(r.host), kWriteAccess), true);
-  }
-  HANDLE h = OpenHandle(r.host, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS);
-  if (h == INVALID_HANDLE_VALUE) return OpenFailure("create", name, r.host, GetLastError(), kWriteAccess);
-  return RegisterTextFile(file, Native(h), FileKind::TextWriting, name, r.host);
-}
-
-int OpenTextForAppending(TextFile& file, const std::string& name) {
-  CloseIfOpen(file.handle, name);
-  std::string host;
-  if (int err = ExistingFile("append", name, kReadWriteAccess, host)) return err;
-  HANDLE h = OpenHandle(host, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return OpenFailure("append", name, host, GetLastError(), kReadWriteAccess);
-  std::uint64_t end = SizeOf(h).value_or(0);
-  // A final Ctrl+Z marks the end; new lines go over it.
-  char last = 0;
-  DWORD err = 0;
-  if (end > 0) {
-    auto n = ReadAt(h, &last, 1, end - 1, err);
-    if (n && *n == 1 && last == kCtrlZ) --end;
-  }
-  return RegisterTextFile(file, Native(h), FileKind::TextWriting, name, host, end);
 }
 
 }  // namespace platform::dos

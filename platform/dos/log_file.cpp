@@ -112,7 +112,8 @@ int LogFile::AppendLocked(const std::string& text) {
     return Refuse(kWriteError, "The append to " + host_ + " would pass the file-size limit of " +
                                    std::to_string(*limit) + " bytes (ulimit -f); nothing was written.");
 
-  const bool refused = WriteRefusedBySeam();
+  const int seamError = RefusedBySeam(Call::Write);
+  const bool refused = seamError != 0;
   const std::size_t tried = refused ? bytes.size() / 2 : bytes.size();
   int error = kWriteError;
   std::size_t written = loghost::Append(native_, bytes.data(), tried, error, why);

@@ -52,7 +52,7 @@ class LogFile {
   // be read; 103 the log is not open; for a file that was missing at Open,
   // what its creation meets (5 for a link put there meanwhile). A write that
   // the fault seam
-  // (FailNextWrite) refuses lets half of the text reach the file first, as a
+  // (FailNext) refuses lets half of the text reach the file first, as a
   // disk that fills part-way does.
   int Append(const std::string& text);
 

@@ -103,7 +103,7 @@ int CreateNewFile(NewFile& file, const std::string& name) {
 int AppendNewFile(NewFile& file, const char* data, std::size_t size) {
   if (file.native == -1 || file.placed) return Fail(kFileNotOpen, "write", file.name, "The new file is not open.");
   NewFileStepReached(NewFileStep::Write, file.size, size);
-  if (WriteRefusedBySeam()) return WriteFailed(file, "the disk refused the write");
+  if (RefusedBySeam(Call::Write)) return WriteFailed(file, "the disk refused the write");
   std::string reason;
   const std::size_t done = WriteTemporary(file, data, size, file.size, reason);
   file.size += done;

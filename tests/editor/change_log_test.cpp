@@ -176,7 +176,7 @@ TEST_F(ChangeLog, NoLogOrOneThatIsNoPlainFileLeavesTheDatabaseWriteStanding) {
 TEST_F(ChangeLog, AFullDiskDuringTheAppendLeavesTheLogAsItWasAndTheNextEditOnItsOwnLine) {
   dir_.WriteFile("ROVADOD.LOG", "earlier\r\n");
   Open({testsupport::MakePlayer("Ada", "Lace", 10)});
-  platform::dos::FailNextWrite(1);  // the record is written, its line is not
+  platform::dos::FailNext(platform::dos::Call::Write, platform::dos::kWriteError, 1);  // the record is written, its line is not
   headless::Type("20");
   headless::Key(Key::Enter);
   editor::EditGoldCoins();

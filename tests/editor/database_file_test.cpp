@@ -206,7 +206,7 @@ TEST_F(DatabaseFile, ARefusedWriteEndsTheProgramWith101AndTheRecordStaysAsItWas)
   dir_.WriteFile("OMBPLAY.DAT", bytes);
   LoadCurrentRecord();
   CurrentPlayer.Gold = 123;
-  platform::dos::FailNextWrite();
+  platform::dos::FailNext(platform::dos::Call::Write, platform::dos::kWriteError);
   EXPECT_EQ(EndCode([] { SaveCurrentRecord(); }), 101);
   EXPECT_EQ(platform::LastRunTimeErrorReport().rfind("Runtime error 101 at write OMBPLAY.DAT.", 0), 0u);
   EXPECT_EQ(dir_.ReadFile("OMBPLAY.DAT"), bytes);

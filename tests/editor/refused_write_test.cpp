@@ -85,7 +85,7 @@ TEST(RefusedWrite, EndsWithError101KeepingEarlierChangesAndNothingElse) {
     // more is typed, so the program must have ended by itself.
     bool armed = false;
     headless::OnPresent([&] {
-      if (!armed) platform::dos::FailNextWrite(c.refusedAfter);
+      if (!armed) platform::dos::FailNext(platform::dos::Call::Write, platform::dos::kWriteError, c.refusedAfter);
       armed = true;
     });
     auto result = RunProgram();

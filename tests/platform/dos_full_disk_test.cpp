@@ -86,7 +86,7 @@ Outcome WriteOnDisk(const std::string& mountPoint, bool fill, bool withoutReserv
     headless::Start();
     dos::InitDosServices();
     if (withoutReservation) dos::SkipSpaceReservation();
-    dos::SetOpenMode(dos::kReadWriteAccess | dos::kDenyAll);
+    dos::SetOpenMode(dos::kExclusiveMode);
     dos::RecordFile file;
     if (dos::OpenRecordFile(file, "OMBPLAY.DAT", kRecord) != 0) return "Fthe database did not open";
     const std::string fresh(kRecord, 'X');

@@ -218,7 +218,7 @@ TEST_F(LogFiles, AnAppendTheDiskTakesOnlyPartOfIsCutBackAndTheNextStartsAfterThe
     if (!c.before.empty()) dir.WriteFile("ROVADOD.LOG", c.before);
     dos::LogFile log;
     ASSERT_EQ(log.Open("ROVADOD.LOG", LogLinks::Refused), 0);
-    dos::FailNextWrite(c.after);
+    dos::FailNext(dos::Call::Write, dos::kWriteError, c.after);
     for (unsigned i = 0; i < c.after; ++i) ASSERT_EQ(log.Append(std::string(1, static_cast<char>('a' + i)) + "\r\n"), 0);
     EXPECT_EQ(log.Append("2026\tOMBPLAY.DAT\t1\tgold\t10\t20\r\n2026\tOMBPLAY.DAT\t1\tgems\t0\t5\r\n"),
               dos::kWriteError);
@@ -343,7 +343,7 @@ TEST_F(LogFiles, TwoProcessesAppendingAtOnceNeverCutEachOthersLines) {
     dos::LogFile log;
     if (log.Open("ROVADOD.LOG", LogLinks::Refused) != 0) return -1;
     for (int i = 0; i < kAppends; ++i) {
-      if (i % 3 == 0) dos::FailNextWrite();
+      if (i % 3 == 0) dos::FailNext(dos::Call::Write, dos::kWriteError);
       const std::string line = std::string(1, who) + std::to_string(i) + std::string(40, '.') + "\r\n";
       if (log.Append(line + line + line) == 0) ++done;
     }

@@ -174,7 +174,7 @@ TEST_F(DosNames, WithinOneOperationAFoundNameIsLookedUpOnceAndAGoneFileStillFail
     // it fails as for any file that has gone.
     std::filesystem::rename(dir_.HostPath("Casino/OmbPlay.dat"), dir_.HostPath("Casino/OMBPLAY.DAT"));
     EXPECT_EQ(dos::HostPath(name), dir_.HostPath("Casino/OmbPlay.dat"));
-    dos::SetOpenMode(dos::kReadWriteAccess | dos::kDenyAll);
+    dos::SetOpenMode(dos::kExclusiveMode);
     dos::RecordFile f;
     EXPECT_EQ(dos::OpenRecordFile(f, name, 1), dos::kFileNotFound);
     // A name not found is not held on to: the file is found once it is there.

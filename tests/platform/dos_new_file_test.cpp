@@ -101,7 +101,7 @@ TEST_F(NewFiles, EveryFailureTakesTheTemporaryAwayAndLeavesTheNameFree) {
   {
     dos::NewFile file;
     ASSERT_EQ(dos::CreateNewFile(file, "COPY.DAT"), 0);
-    dos::FailNextWrite(1);
+    dos::FailNext(dos::Call::Write, dos::kWriteError, 1);
     ASSERT_EQ(Write(file, "written"), 0);
     EXPECT_EQ(Write(file, "refused"), dos::kWriteError);
     EXPECT_EQ(dos::LastFileResult(), dos::kWriteError);

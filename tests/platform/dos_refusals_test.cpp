@@ -24,7 +24,6 @@ namespace {
 namespace dos = platform::dos;
 using testsupport::TempDir;
 
-constexpr std::uint8_t kExclusive = dos::kReadWriteAccess | dos::kDenyAll;
 constexpr std::uint16_t kRecord = 86;
 
 // Runs the write in a child process under the file-size limit, SIGXFSZ at
@@ -49,7 +48,7 @@ int ResultUnderLimit(rlim_t limit, const std::function<int()>& write) {
 }
 
 int WriteRecordAt(const char* name, std::uint32_t record) {
-  dos::SetOpenMode(kExclusive);
+  dos::SetOpenMode(dos::kExclusiveMode);
   dos::RecordFile f;
   if (int e = dos::OpenRecordFile(f, name, kRecord)) return 200 + e;
   dos::SeekRecord(f, record);
@@ -118,7 +117,7 @@ TEST(DosRefusals, TheRefusedWritesReportNamesTheLimit) {
   TempDir dir;
   dir.WriteFile("data.dat", std::string(kRecord, 'a'));
   int result = ResultUnderLimit(40, [] {
-    dos::SetOpenMode(kExclusive);
+    dos::SetOpenMode(dos::kExclusiveMode);
     dos::RecordFile f;
     dos::OpenRecordFile(f, "DATA.DAT", kRecord);
     std::uint8_t bytes[kRecord] = {};
@@ -160,7 +159,7 @@ TEST_F(NulNames, ANameCutShortByANulIsPathNotFoundEverywhere) {
       {"host path", [](const std::string& n) { return dos::HostPath(n) ? 0 : dos::kPathNotFound; }},
       {"open a record file",
        [](const std::string& n) {
-         dos::SetOpenMode(kExclusive);
+         dos::SetOpenMode(dos::kExclusiveMode);
          dos::RecordFile f;
          return dos::OpenRecordFile(f, n, 4);
        }},
@@ -242,7 +241,7 @@ TEST_F(ReadOnlyAdvice, IsAddedOnlyWhenPermissionsKeepAFileFromBeingWritten) {
     std::function<void()> open;
     std::string detail;
   } cases[] = {
-      {"a read-only record file opened to write", openRecords(kExclusive, "RO.DAT"),
+      {"a read-only record file opened to write", openRecords(dos::kExclusiveMode, "RO.DAT"),
        dir_.HostPath("ro.dat") + " is read-only. " + advice},
       {"a read-only text file appended to",
        [] {
@@ -256,9 +255,9 @@ TEST_F(ReadOnlyAdvice, IsAddedOnlyWhenPermissionsKeepAFileFromBeingWritten) {
          dos::CreateTextFile(f, "RO.DAT");
        },
        dir_.HostPath("ro.dat") + " is read-only. " + advice},
-      {"a directory in the way", openRecords(kExclusive, "FOLDER.DAT"),
+      {"a directory in the way", openRecords(dos::kExclusiveMode, "FOLDER.DAT"),
        dir_.HostPath("folder.dat") + " is a directory, not a file."},
-      {"a missing file", openRecords(kExclusive, "MISSING.DAT"), "There is no file " + dir_.HostPath("MISSING.DAT") + "."},
+      {"a missing file", openRecords(dos::kExclusiveMode, "MISSING.DAT"), "There is no file " + dir_.HostPath("MISSING.DAT") + "."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,7 +267,7 @@ TEST_F(ReadOnlyAdvice, IsAddedOnlyWhenPermissionsKeepAFileFromBeingWritten) {
   // The start-up forgets it.
   dos::SetReadOnlyAdvice(advice);
   dos::InitDosServices();
-  EXPECT_EQ(DetailAfter(openRecords(kExclusive, "RO.DAT")), dir_.HostPath("ro.dat") + " is read-only.");
+  EXPECT_EQ(DetailAfter(openRecords(dos::kExclusiveMode, "RO.DAT")), dir_.HostPath("ro.dat") + " is read-only.");
 }
 
 TEST_F(ReadOnlyAdvice, AFileThatCannotBeReadIsSaidSoAndOnlyOneThatCanIsCalledReadOnly) {
@@ -297,9 +296,9 @@ TEST_F(ReadOnlyAdvice, AFileThatCannotBeReadIsSaidSoAndOnlyOneThatCanIsCalledRea
     std::function<int()> open;
     std::string detail;  // empty: it opens
   } cases[] = {
-      {"no permission at all, to read and write", record(kExclusive, "NONE.DAT"),
+      {"no permission at all, to read and write", record(dos::kExclusiveMode, "NONE.DAT"),
        none + " cannot be read: permission denied."},
-      {"no permission at all, to read", record(dos::kReadAccess | dos::kDenyAll, "NONE.DAT"),
+      {"no permission at all, to read", record(dos::kSharedReadMode, "NONE.DAT"),
        none + " cannot be read: permission denied."},
       {"no permission at all, to write only", record(dos::kWriteAccess | dos::kDenyAll, "NONE.DAT"),
        none + " cannot be written: permission denied."},
@@ -309,15 +308,15 @@ TEST_F(ReadOnlyAdvice, AFileThatCannotBeReadIsSaidSoAndOnlyOneThatCanIsCalledRea
        none + " cannot be read: permission denied."},
       {"no permission at all, a text made anew", text(dos::CreateTextFile, "NONE.DAT"),
        none + " cannot be written: permission denied."},
-      {"write permission only, to read and write", record(kExclusive, "WO.DAT"),
+      {"write permission only, to read and write", record(dos::kExclusiveMode, "WO.DAT"),
        wo + " cannot be read: permission denied."},
-      {"write permission only, to read", record(dos::kReadAccess | dos::kDenyAll, "WO.DAT"),
+      {"write permission only, to read", record(dos::kSharedReadMode, "WO.DAT"),
        wo + " cannot be read: permission denied."},
       {"write permission only, to write", record(dos::kWriteAccess | dos::kDenyAll, "WO.DAT"), ""},
-      {"read permission only, to read and write", record(kExclusive, "RO.DAT"), ro + " is read-only. " + advice},
+      {"read permission only, to read and write", record(dos::kExclusiveMode, "RO.DAT"), ro + " is read-only. " + advice},
       {"read permission only, a text to append to", text(dos::OpenTextForAppending, "RO.DAT"),
        ro + " is read-only. " + advice},
-      {"read permission only, to read", record(dos::kReadAccess | dos::kDenyAll, "RO.DAT"), ""},
+      {"read permission only, to read", record(dos::kSharedReadMode, "RO.DAT"), ""},
   };
   // The superuser reads and writes every file: the opens are made as
   // someone who may not.

@@ -250,7 +250,7 @@ TEST_F(WholeBackup, AFileChangedBetweenVisitsIsCopiedAsItEnds) {
 
 TEST_F(WholeBackup, AFullDiskLeavesNeitherTheCopyNorItsTemporary) {
   for (unsigned after : {0u, 1u, 2u}) {
-    dos::FailNextWrite(after);
+    dos::FailNext(dos::Call::Write, dos::kWriteError, after);
     EXPECT_EQ(Run({"backup", "OMBPLAY.DAT", "backup/COPY.DAT"}), ombplay::kExitFile) << after;
     EXPECT_NE(Err().find("(DOS error 101)"), std::string::npos) << Err();
     EXPECT_NE(Err().find("nothing was put under its name"), std::string::npos) << Err();

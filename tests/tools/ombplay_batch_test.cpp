@@ -137,7 +137,7 @@ TEST_F(Batch, AProgramWritingAllTheTimeKeepsEveryWriteThroughResetsAndImportsOfE
 TEST_F(Batch, AWriteStoppedInsideARecordLeavesWholeRecordsAndSaysHowFarItGot) {
   dir_.WriteFile("OMBPLAY.DAT", DatabaseOf(GoldPlayers()));
   // Writes: the first visit's records, its log lines, the second visit's.
-  platform::dos::FailNextWrite(2);
+  platform::dos::FailNext(platform::dos::Call::Write, platform::dos::kWriteError, 2);
   ASSERT_EQ(Run({"reset", "OMBPLAY.DAT", "all"}), ombplay::kExitFile);
   EXPECT_EQ(Err(), "ombplay: cannot reset record 385 of OMBPLAY.DAT (DOS error 101): Record 385 of " + Host() +
                        " could not be written: refused by the disk; nothing of it was written; 384 records reset "

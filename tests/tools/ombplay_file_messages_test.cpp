@@ -125,4 +125,32 @@ TEST_F(FileMessages, AFileThatCannotBeReadIsSaidToBeOneAndOnlyAReadableOneIsRead
   EXPECT_EQ(Database(), bytes);
 }
 
+// The reader's own visits, each of its calls refused in turn: the failure
+// it reports is that call's, and no file is left open behind it.
+TEST_F(FileMessages, EachRefusedCallOfADumpSaysWhatFailedAndLeavesTheFileFree) {
+  namespace dos = platform::dos;
+  const std::string bytes = Bytes(Player("Al", "Bo", 1, 3, 12, 250, 1200, 1500, 15000));
+  dir_.WriteFile("OMBPLAY.DAT", bytes);
+  struct Case {
+    dos::Call call;
+    int error;
+    std::string said;
+  } cases[] = {
+      {dos::Call::Open, dos::kTooManyOpenFiles, " (DOS error 4): " + Host("OMBPLAY.DAT") + " could not be opened"},
+      {dos::Call::Lock, dos::kAccessDenied, " (DOS error 5): " + Host("OMBPLAY.DAT") + " could not be locked"},
+      {dos::Call::Size, dos::kReadError, " (DOS error 100): " + Host("OMBPLAY.DAT") + " could not be measured"},
+      {dos::Call::Read, dos::kReadError, " (DOS error 100): " + Host("OMBPLAY.DAT") + " could not be read"},
+      {dos::Call::Close, dos::kWriteError, " (DOS error 101): " + Host("OMBPLAY.DAT") + " could not be closed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    dos::FailNext(c.call, c.error);
+    EXPECT_EQ(Run({"dump", "OMBPLAY.DAT"}), ombplay::kExitFile);
+    EXPECT_EQ(Err().rfind("ombplay: cannot read OMBPLAY.DAT" + c.said, 0), 0u) << Err();
+    // This process's own locks would not stand in its own way: another's.
+    EXPECT_TRUE(testsupport::OtherProcessCanLock(Host("OMBPLAY.DAT")));
+  }
+  EXPECT_EQ(Database(), bytes);
+}
+
 }  // namespace

@@ -327,7 +327,7 @@ TEST_F(Maintain, AFullDiskDuringALogAppendLeavesWholeLinesAndTheNextEntryOnItsOw
   // one visit, one write each, and their lines go in one append.
   const std::string cutShort = "2026-12-21T23:59:59+01:00\tOMBPLAY.DAT\t1\tgold\t1\t2\r\n2026-12-2";
   dir_.WriteFile("ROVADOD.LOG", cutShort);
-  platform::dos::FailNextWrite(2);
+  platform::dos::FailNext(platform::dos::Call::Write, platform::dos::kWriteError, 2);
   ASSERT_EQ(Run({"reset", "OMBPLAY.DAT", "all"}), ombplay::kExitOk) << Err();
   EXPECT_EQ(Stored(0).Gold, 0);
   EXPECT_EQ(Stored(2).Gold, 0);

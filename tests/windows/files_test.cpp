@@ -16,7 +16,6 @@ namespace dos = platform::dos;
 
 namespace {
 
-constexpr std::uint8_t kExclusive = dos::kReadWriteAccess | dos::kDenyAll;
 
 class WinFiles : public ::testing::Test {
  protected:
@@ -26,7 +25,7 @@ class WinFiles : public ::testing::Test {
   }
   void TearDown() override { dos::InitDosServices(); }
 
-  int Open(dos::RecordFile& file, const std::string& name, std::uint8_t mode = kExclusive) {
+  int Open(dos::RecordFile& file, const std::string& name, std::uint8_t mode = dos::kExclusiveMode) {
     dos::SetOpenMode(mode);
     return dos::OpenRecordFile(file, name, 86);
   }
@@ -86,13 +85,13 @@ TEST_F(WinFiles, OpeningFailsWithTheDosNumberAndNeverCreatesTheFile) {
     std::uint8_t mode;
     int expected;
   } cases[] = {
-      {"MISSING.DAT", kExclusive, dos::kFileNotFound},
-      {"NOWHERE\\OMBPLAY.DAT", kExclusive, dos::kPathNotFound},
-      {noDrive, kExclusive, dos::kPathNotFound},
-      {std::string("OMB\0PLAY.DAT", 12), kExclusive, dos::kPathNotFound},
-      {"ADIR", kExclusive, dos::kAccessDenied},
-      {"RO.DAT", kExclusive, dos::kAccessDenied},
-      {"RO.DAT", dos::kReadAccess | dos::kDenyAll, 0},
+      {"MISSING.DAT", dos::kExclusiveMode, dos::kFileNotFound},
+      {"NOWHERE\\OMBPLAY.DAT", dos::kExclusiveMode, dos::kPathNotFound},
+      {noDrive, dos::kExclusiveMode, dos::kPathNotFound},
+      {std::string("OMB\0PLAY.DAT", 12), dos::kExclusiveMode, dos::kPathNotFound},
+      {"ADIR", dos::kExclusiveMode, dos::kAccessDenied},
+      {"RO.DAT", dos::kExclusiveMode, dos::kAccessDenied},
+      {"RO.DAT", dos::kSharedReadMode, 0},
       {"RO.DAT", 0x03, 12},
   };
   for (const Case& c : cases) {
@@ -151,38 +150,6 @@ TEST_F(WinFiles, DeleteReportsItsFailureAndLeavesTheEntry) {
   EXPECT_TRUE(dir.Exists("KEEP.DAT"));
 }
 
-TEST_F(WinFiles, TextLinesEndAtCrLfLfOrCrAndCtrlZEndsTheFile) {
-  dir.Write("censor.dat", "one\r\ntwo\nthree\rfour-is-long\x1Ahidden\r\n");
-  dos::TextFile file;
-  ASSERT_EQ(dos::OpenTextForReading(file, "CENSOR.DAT"), 0);
-  std::string line;
-  std::vector<std::string> lines;
-  while (!dos::TextAtEnd(file)) {
-    ASSERT_EQ(dos::ReadTextLine(file, line, 4), 0);
-    lines.push_back(line);
-  }
-  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "thre", "four"}));
-  EXPECT_EQ(dos::CloseTextFile(file), 0);
-}
-
-TEST_F(WinFiles, WrittenLinesEndInCrLfAndAppendingGoesOverAFinalCtrlZ) {
-  dos::TextFile file;
-  ASSERT_EQ(dos::CreateTextFile(file, "ROVADOD.CFG"), 0);
-  ASSERT_EQ(dos::WriteTextLine(file, "C:\\CASINO\\"), 0);
-  ASSERT_EQ(dos::CloseTextFile(file), 0);
-  EXPECT_EQ(dir.Read("ROVADOD.CFG"), "C:\\CASINO\\\r\n");
-
-  dir.Write("NOTES.TXT", "a\r\n\x1A");
-  ASSERT_EQ(dos::OpenTextForAppending(file, "notes.txt"), 0);
-  ASSERT_EQ(dos::WriteTextLine(file, "b"), 0);
-  ASSERT_EQ(dos::CloseTextFile(file), 0);
-  EXPECT_EQ(dir.Read("NOTES.TXT"), "a\r\nb\r\n");
-
-  ASSERT_EQ(dos::CreateTextFile(file, "NOTES.TXT"), 0);
-  ASSERT_EQ(dos::CloseTextFile(file), 0);
-  EXPECT_EQ(dir.Read("NOTES.TXT"), "");
-}
-
 int AppendTo(const std::string& name, const std::string& text, dos::LogLinks links = dos::LogLinks::Refused) {
   dos::LogFile log;
   int err = log.Open(name, links);
@@ -211,7 +178,7 @@ TEST_F(WinFiles, ALogAppendIsWholeOrCutBackAndALineLeftCutShortIsEndedFirst) {
   dir.Write("ROVADOD.LOG", "one\r\nhalf a li");
   dos::LogFile log;
   ASSERT_EQ(log.Open("ROVADOD.LOG", dos::LogLinks::Refused), 0);
-  dos::FailNextWrite();  // half of it reaches the file, then the disk is full
+  dos::FailNext(dos::Call::Write, dos::kWriteError);  // half of it reaches the file, then the disk is full
   EXPECT_EQ(log.Append("two\r\nthree\r\n"), dos::kWriteError);
   EXPECT_NE(log.Reason().find("cut back"), std::string::npos) << log.Reason();
   EXPECT_EQ(dir.Read("ROVADOD.LOG"), "one\r\nhalf a li");
@@ -233,59 +200,6 @@ TEST_F(WinFiles, TheDefaultLogIsNeverWrittenThroughALinkANamedOneIs) {
   EXPECT_EQ(dir.Read("profile.txt"), "kept\r\n");
   EXPECT_EQ(AppendTo("ROVADOD.LOG", "new\r\n", dos::LogLinks::Followed), 0);
   EXPECT_EQ(dir.Read("profile.txt"), "kept\r\nnew\r\n");
-}
-
-TEST_F(WinFiles, TheSeamRefusesTheChosenWriteAndTheFileStaysAsItWas) {
-  dir.Write("OMBPLAY.DAT", Record('a'));
-  dos::RecordFile file;
-  ASSERT_EQ(Open(file, "OMBPLAY.DAT"), 0);
-  dos::FailNextWrite();
-  const std::string z = Record('z');
-  EXPECT_EQ(dos::WriteRecord(file, reinterpret_cast<const std::uint8_t*>(z.data())), dos::kWriteError);
-  ASSERT_EQ(dos::CloseRecordFile(file), 0);
-  EXPECT_EQ(dir.Read("OMBPLAY.DAT"), Record('a'));
-}
-
-// A run of records in one write, over whole records only; one that stops
-// inside a record leaves that record as it was.
-TEST_F(WinFiles, ARunOfRecordsIsWrittenWholeOverTheFileAndNeverPartOfARecord) {
-  const std::string tail(40, 'T');
-  const std::string before = Record('a') + Record('b') + Record('c') + tail;
-  const std::string zs = Record('z') + Record('y') + Record('x');
-  auto run = [&](std::uint32_t from, std::uint32_t count, bool refused, std::uint32_t& written) {
-    dir.Write("OMBPLAY.DAT", before);
-    dos::RecordFile file;
-    EXPECT_EQ(Open(file, "OMBPLAY.DAT"), 0);
-    EXPECT_EQ(dos::SeekRecord(file, from), 0);
-    if (refused) dos::FailNextWrite();
-    const int result = dos::OverwriteRecords(file, reinterpret_cast<const std::uint8_t*>(zs.data()), count, written);
-    dos::InitDosServices();  // closes the file
-    return result;
-  };
-  std::uint32_t written = 0;
-  EXPECT_EQ(run(1, 2, false, written), 0);
-  EXPECT_EQ(written, 2u);
-  EXPECT_EQ(dir.Read("OMBPLAY.DAT"), Record('a') + Record('z') + Record('y') + tail);
-  // Into the tail, which is no record: refused whole.
-  EXPECT_EQ(run(2, 2, false, written), dos::kReadError);
-  EXPECT_EQ(written, 0u);
-  EXPECT_EQ(dir.Read("OMBPLAY.DAT"), before);
-  // Stopped inside the second record: the first stands, the second is as it was.
-  EXPECT_EQ(run(0, 3, true, written), dos::kWriteError);
-  EXPECT_EQ(written, 1u);
-  EXPECT_EQ(dir.Read("OMBPLAY.DAT"), Record('z') + Record('b') + Record('c') + tail);
-}
-
-TEST_F(WinFiles, WhereNoRoomCanBeSetAsideTheRecordIsStillWrittenWholeAtItsPlace) {
-  dir.Write("OMBPLAY.DAT", Record('a') + Record('b') + Record('c'));
-  dos::SkipSpaceReservation();
-  dos::RecordFile file;
-  ASSERT_EQ(Open(file, "OMBPLAY.DAT"), 0);
-  const std::string z = Record('z');
-  ASSERT_EQ(dos::SeekRecord(file, 1), 0);
-  EXPECT_EQ(dos::OverwriteRecord(file, reinterpret_cast<const std::uint8_t*>(z.data())), 0);
-  ASSERT_EQ(dos::CloseRecordFile(file), 0);
-  EXPECT_EQ(dir.Read("OMBPLAY.DAT"), Record('a') + z + Record('c'));
 }
 
 TEST_F(WinFiles, AReadOnlyFileGetsTheReadOnlyAdviceForEveryOpenThatWouldWriteIt) {

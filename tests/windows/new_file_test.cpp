@@ -87,7 +87,7 @@ TEST_F(WinNewFiles, ANameTakenBeforeOrMeanwhileIsLeftAsItIs) {
 TEST_F(WinNewFiles, AFullDiskLeavesNothing) {
   dos::NewFile file;
   ASSERT_EQ(dos::CreateNewFile(file, "COPY.DAT"), 0);
-  dos::FailNextWrite();
+  dos::FailNext(dos::Call::Write, dos::kWriteError);
   EXPECT_EQ(Write(file, "refused"), dos::kWriteError);
   EXPECT_TRUE(List().empty());
 }

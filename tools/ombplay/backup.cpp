@@ -12,9 +12,6 @@ namespace {
 
 namespace dos = platform::dos;
 
-// Each visit takes the shared lock: other readers may read meanwhile, no
-// writer can, so no record is copied half-written.
-constexpr std::uint8_t kSharedRead = dos::kReadAccess | dos::kDenyAll;
 constexpr std::uint32_t kRecordBytes = editor::kRecordSize;
 constexpr std::uint32_t kRunBytes = kBackupBatch * kRecordBytes;
 // The file is visited in bytes, so that the bytes after the last whole
@@ -40,7 +37,9 @@ struct Run {
 // at most one run, in one read.
 int Visit(const std::string& name, std::uint64_t copied, std::vector<std::uint8_t>& buffer, Run& run,
           BackupResult& result) {
-  dos::SetOpenMode(kSharedRead);
+  // Other readers may read meanwhile, no writer can, so no record is
+  // copied half-written.
+  dos::SetOpenMode(dos::kSharedReadMode);
   dos::RecordFile file;
   if (int err = dos::OpenRecordFile(file, name, 1)) return Failed(result, err);
   std::uint32_t size = 0;

@@ -43,7 +43,7 @@ void RecordFindings(std::uint32_t number, const editor::RecordBytes& bytes, Verd
 // what check is asked about, so it is read where the other readers refuse
 // it. One visit under a shared lock, in runs of records.
 int ReadVerdict(const std::string& name, Verdict& verdict, std::string& message) {
-  dos::SetOpenMode(dos::kReadAccess | dos::kDenyAll);
+  dos::SetOpenMode(dos::kSharedReadMode);
   dos::RecordFile file;
   std::uint32_t count = 0;
   int err = dos::OpenRecordFile(file, name, editor::kRecordSize);

@@ -67,7 +67,7 @@ int ReadRecordRuns(const std::string& name, const RecordRun& run, StoredFile& st
     // Read access with a lock that shares with other readers but not with
     // a writer: a record the editor is writing at this moment is never read
     // half-written, and read-only files and media can still be shown.
-    dos::SetOpenMode(dos::kReadAccess | dos::kDenyAll);
+    dos::SetOpenMode(dos::kSharedReadMode);
     dos::RecordFile file;
     if (int err = dos::OpenRecordFile(file, name, editor::kRecordSize)) {
       message = LastFileFailure();
@@ -103,8 +103,13 @@ int ReadRecordRuns(const std::string& name, const RecordRun& run, StoredFile& st
       if (read < wanted) {
         // Shortened under the lock by a program that ignores it.
         // Reading the first missing record alone tells what it tells.
-        const int err = dos::ReadRecord(file, buffer.front().data());
-        return fail(err != 0 ? err : dos::kReadError);
+        if (int err = dos::ReadRecord(file, buffer.front().data())) return fail(err);
+        // It came after all: the file changed size between two reads. Its
+        // failure is this one's own, not whatever the file services last
+        // recorded (nothing), and the file is closed here.
+        dos::CloseRecordFile(file);
+        message = stored.hostPath + " changed its size while it was read";
+        return dos::kReadError;
       }
     }
     if (next + read == total) {
@@ -175,7 +180,7 @@ int ReadDatabase(const std::string& name, Database& database, std::string& messa
 
 int CountRecords(const std::string& name, std::uint32_t& count, std::string& message) {
   count = 0;
-  dos::SetOpenMode(dos::kReadAccess | dos::kDenyAll);
+  dos::SetOpenMode(dos::kSharedReadMode);
   dos::RecordFile file;
   int err = dos::OpenRecordFile(file, name, editor::kRecordSize);
   if (err == 0) err = dos::RecordFileSize(file, count);

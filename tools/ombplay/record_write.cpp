@@ -78,7 +78,7 @@ BatchResult ChangeStoredRecords(const std::string& name, const WantedRecords& wa
     if (!wanted.toEnd)
       while (endWanted < wanted.indices.size() && wanted.indices[endWanted] < runEnd) ++endWanted;
 
-    dos::SetOpenMode(dos::kReadWriteAccess | dos::kDenyAll);
+    dos::SetOpenMode(dos::kExclusiveMode);
     dos::RecordFile file;
     std::uint32_t records = 0;
     int err = dos::OpenRecordFile(file, name, editor::kRecordSize);
