@@ -41,13 +41,14 @@ wait_until() {
 session() {
   rm -f go exit-code
   tmux -L "$socket" -f /dev/null new-session -d -x 60 -y 20 -c "$work" \
-    "env -u NO_COLOR -u ROVADOD_NOMOUSE ROVADOD_CONSOLE=$1 '$run' '$tests' --control $2 go rovadod.exe; echo \$? >exit-code; sleep 30"
-  # Wine's console acts on only part of the sequences: with them, anything
-  # on the screen shows the editor has started.
+    "env -u NO_COLOR -u ROVADOD_NOMOUSE ROVADOD_CONSOLE=$1 WINEDEBUG=trace+console '$run' '$tests' --control $2 go rovadod.exe 2>console-trace; echo \$? >exit-code; sleep 30"
+  # Wine's console acts on only part of the sequences: with them, the
+  # notice is looked for in wine's trace of the console calls.
   if [ "$1" = cells ]; then
     wait_until 'screen | grep -qF "ROVADOD needs a terminal of at least 80 x 25"' 60 || fail "no notice ($1)"
   else
-    wait_until 'screen | grep -q "[^ ]"' 60 || fail "nothing shown ($1)"
+    wait_until 'grep -qF "\\001b[?2026h\\001b[?25l\\001b[0m\\001b[2J\\001b[HROVADOD needs a terminal" console-trace' 60 ||
+      fail "no notice ($1)"
   fi
   # The gems prompt, a value and the quit: acted on, they would change the
   # database and end the editor with 0.
