@@ -23,6 +23,8 @@ std::uint16_t ConsoleAttribute(std::uint8_t attr, bool mono) {
   return (attr & 0x08) ? 0x0F : 0x07;
 }
 
+constexpr std::uint32_t kSizeCheckMs = 500;
+
 int ExitCodeFor(ConsoleControl control) {
   return control == ConsoleControl::Break ? kBreakExitCode : kCloseExitCode;
 }
@@ -83,11 +85,14 @@ class ConsoleBackend final : public Backend {
       if ((routed || repeated) && forInput) return;
       std::uint64_t now = NowMs();
       if (now >= end) return;
-      std::uint64_t wake = end;
+      // Not every console reports a window made smaller (one whose buffer
+      // is larger sends no size event): it is looked at now and then.
+      std::uint64_t wake = std::min(end, now + kSizeCheckMs);
       if (auto d = mouse_.Deadline()) wake = std::min(wake, std::max(*d, now + 1));
       ConsoleWake woke = host_->WaitForInput(static_cast<std::uint32_t>(wake - now));
       if (woke == ConsoleWake::Input) ReadAvailable();
       if (woke == ConsoleWake::Failed) throw ProgramEnded{kCloseExitCode};
+      if (woke == ConsoleWake::Timeout && TakeSize()) Present();
     }
   }
 
@@ -115,9 +120,10 @@ class ConsoleBackend final : public Backend {
 
   bool TooSmall() const { return sized_ && (window_.columns < kScreenCols || window_.rows < kScreenRows); }
 
-  void TakeSize() {
+  // True when the window's size or place changed.
+  bool TakeSize() {
     std::optional<ConsoleWindow> window = host_->Window();
-    if (!window) return;
+    if (!window) return false;
     // The cells are written into the buffer itself: it must hold the
     // screen. Not while the window is smaller, where a wider buffer would
     // scroll or wrap. (Changing its size reports a size change again.)
@@ -128,12 +134,13 @@ class ConsoleBackend final : public Backend {
     bool same = sized_ && window->columns == window_.columns && window->rows == window_.rows &&
                 window->top == window_.top;
     window_ = *window;
-    if (same) return;
+    if (same) return false;
     sized_ = true;
     presenter_.SetTerminalSize(window_.columns, window_.rows);
     presenter_.RepaintAll();
     shownValid_ = false;
     noticeShown_ = false;
+    return true;
   }
 
   // The notice, wrapped to the window, on a cleared window; once until the
@@ -192,6 +199,8 @@ class ConsoleBackend final : public Backend {
       gone_ = true;
       throw ProgramEnded{kCloseExitCode};
     }
+    // Keys are routed by the window's size as it is when they arrive.
+    if (!records.empty() && TakeSize()) Present();
     for (const ConsoleInput& record : records) Take(record);
   }
 

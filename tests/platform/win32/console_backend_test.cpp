@@ -128,6 +128,37 @@ TEST(ConsoleBackend, TooSmallWindowShowsTheNoticeAndHoldsKeysUntilItGrows) {
   }
 }
 
+// A console whose buffer is larger than its window sends no size event when
+// the window alone changes: keys are still routed by the size at hand, and
+// a wait looks at the size now and then.
+TEST(ConsoleBackend, WindowResizedWithoutASizeEventIsSeenAllTheSame) {
+  for (Output output : {Output::Sequences, Output::Cells}) {
+    SCOPED_TRACE(output == Output::Sequences ? "sequences" : "cells");
+    FakeConsoleState s;
+    s.window = {80, 25, 0, 120, 300};
+    Start(s, output);
+    PaintPage();
+    platform::Backend& backend = platform::CurrentBackend();
+    backend.Present();
+    s.window.columns = 70;
+    s.steps.push_back({{wintest::KeyInput('q')}});
+    backend.Wait(100, true);
+    EXPECT_EQ(platform::QueuedKeys(), 0u) << "a key typed into the smaller window is held";
+    std::string shown = output == Output::Sequences ? s.text : s.Row(0);
+    EXPECT_NE(shown.find("this one is 70 x 25."), std::string::npos) << shown;
+
+    s.window.columns = 80;
+    backend.Wait(2000, true);
+    EXPECT_EQ(platform::QueuedKeys(), 1u);
+    EXPECT_LT(s.now, 2000u) << "the larger window was seen within the wait";
+    if (output == Output::Cells) {
+      // The window's part of the buffer; the rest was never written.
+      EXPECT_EQ(s.Row(0).substr(0, 80), "HELLO" + std::string(75, ' '));
+    }
+    platform::FinishMachine();
+  }
+}
+
 TEST(ConsoleBackend, CellsFillTheBufferToTheScreenWhenTheWindowHoldsIt) {
   FakeConsoleState s;
   s.window = {80, 25, 0, 80, 24};
