@@ -7,25 +7,12 @@
 #   console_control.sh ROVADOD.EXE OMBPLAY.EXE TESTS.EXE WINE-RUN
 set -eu
 exe=$1 ombplay=$2 tests=$3 run=$4
-work=$(mktemp -d)
-socket="rovadod-control-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
+. "$(dirname "$0")/scratch.sh"
 cp "$exe" rovadod.exe
 "$run" "$ombplay" sample 25 OMBPLAY.DAT >/dev/null
 cp OMBPLAY.DAT before.dat
 printf '\r\n' >ROVADOD.CFG
 
-screen() { tmux -L "$socket" capture-pane -p; }
-fail() {
-  echo "FAILED: $*"
-  screen 2>/dev/null || true
-  exit 1
-}
 wait_until() {
   tries=$(( $2 * 10 ))
   while [ "$tries" -gt 0 ]; do

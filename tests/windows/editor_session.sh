@@ -9,14 +9,7 @@
 #   editor_session.sh ROVADOD.EXE OMBPLAY.EXE WINE-RUN [vt]
 set -eu
 exe=$1 ombplay=$2 run=$3 output=${4:-automatic}
-work=$(mktemp -d)
-socket="rovadod-wine-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
+. "$(dirname "$0")/scratch.sh"
 mkdir data
 "$run" "$ombplay" sample 25 'data\OMBPLAY.DAT' >/dev/null
 cp data/OMBPLAY.DAT before.dat
@@ -24,13 +17,7 @@ printf 'DATA\\\r\n' >ROVADOD.CFG
 
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work" \
   "env -u NO_COLOR ROVADOD_CONSOLE=$output WINEDEBUG=trace+console '$run' '$exe' 2>console-trace; echo \$? >exit-code; sleep 1"
-screen() { tmux -L "$socket" capture-pane -p; }
 keys() { tmux -L "$socket" send-keys "$@"; }
-fail() {
-  echo "FAILED: $*"
-  screen 2>/dev/null || true
-  exit 1
-}
 # Waits (up to the seconds given, 20 by default) for the text on the screen.
 wait_for() {
   [ "$output" != vt ] || return 0

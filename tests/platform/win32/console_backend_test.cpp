@@ -34,6 +34,19 @@ void PaintPage() {
   for (int i = 0; i < 3; ++i) page[platform::kScreenCells - 3 + i] = static_cast<platform::Cell>(0x0700 | "END"[i]);
 }
 
+// Started with the page shown once.
+platform::Backend& StartShown(FakeConsoleState& s, Output output) {
+  Start(s, output);
+  PaintPage();
+  platform::CurrentBackend().Present();
+  return platform::CurrentBackend();
+}
+
+// What the console shows at its top: the sequences sent, or the first rows.
+std::string Shown(const FakeConsoleState& s, Output output) {
+  return output == Output::Sequences ? s.text : s.Row(0) + " " + s.Row(1);
+}
+
 bool Called(const FakeConsoleState& s, const std::string& call) {
   return std::find(s.calls.begin(), s.calls.end(), call) != s.calls.end();
 }
@@ -58,9 +71,7 @@ TEST(ConsoleBackend, ChoosesSequencesOrCellsAsAskedAndAsTheConsoleAllows) {
     FakeConsoleState s;
     s.wine = c.wine;
     s.acceptsVt = c.acceptsVt;
-    Start(s, c.output);
-    PaintPage();
-    platform::CurrentBackend().Present();
+    StartShown(s, c.output);
     SCOPED_TRACE(testing::Message() << "output " << static_cast<int>(c.output) << " wine " << c.wine << " accepts "
                                     << c.acceptsVt);
     EXPECT_EQ(s.text.find("HELLO") != std::string::npos, c.vt);
@@ -85,11 +96,8 @@ TEST(ConsoleBackend, TooSmallWindowShowsTheNoticeAndHoldsKeysUntilItGrows) {
     SCOPED_TRACE(output == Output::Sequences ? "sequences" : "cells");
     FakeConsoleState s;
     s.window = {60, 20, 0, 60, 20};
-    Start(s, output);
-    PaintPage();
-    platform::Backend& backend = platform::CurrentBackend();
-    backend.Present();
-    std::string shown = output == Output::Sequences ? s.text : s.Row(0) + " " + s.Row(1);
+    platform::Backend& backend = StartShown(s, output);
+    std::string shown = Shown(s, output);
     EXPECT_NE(shown.find("ROVADOD needs a terminal of at least 80 x 25; this one is"), std::string::npos) << shown;
     EXPECT_NE(shown.find("60 x 20. Please make it larger."), std::string::npos) << shown;
     EXPECT_EQ(shown.find("HELLO"), std::string::npos);
@@ -136,15 +144,12 @@ TEST(ConsoleBackend, WindowResizedWithoutASizeEventIsSeenAllTheSame) {
     SCOPED_TRACE(output == Output::Sequences ? "sequences" : "cells");
     FakeConsoleState s;
     s.window = {80, 25, 0, 120, 300};
-    Start(s, output);
-    PaintPage();
-    platform::Backend& backend = platform::CurrentBackend();
-    backend.Present();
+    platform::Backend& backend = StartShown(s, output);
     s.window.columns = 70;
     s.steps.push_back({{wintest::KeyInput('q')}});
     backend.Wait(100, true);
     EXPECT_EQ(platform::QueuedKeys(), 0u) << "a key typed into the smaller window is held";
-    std::string shown = output == Output::Sequences ? s.text : s.Row(0);
+    std::string shown = Shown(s, output);
     EXPECT_NE(shown.find("this one is 70 x 25."), std::string::npos) << shown;
 
     s.window.columns = 80;
@@ -162,10 +167,8 @@ TEST(ConsoleBackend, WindowResizedWithoutASizeEventIsSeenAllTheSame) {
 TEST(ConsoleBackend, CellsFillTheBufferToTheScreenWhenTheWindowHoldsIt) {
   FakeConsoleState s;
   s.window = {80, 25, 0, 80, 24};
-  Start(s, Output::Cells);
+  StartShown(s, Output::Cells);
   EXPECT_TRUE(Called(s, "SetBufferSize 80x25"));
-  PaintPage();
-  platform::CurrentBackend().Present();
   EXPECT_EQ(s.Row(24), std::string(77, ' ') + "END");
   platform::FinishMachine();
 }
@@ -181,9 +184,7 @@ TEST(ConsoleBackend, ControlEventDuringAWaitEndsTheProgram) {
   for (const Case& c : cases) {
     for (Output output : {Output::Sequences, Output::Cells}) {
       FakeConsoleState s;
-      Start(s, output);
-      PaintPage();
-      platform::Backend& backend = platform::CurrentBackend();
+      platform::Backend& backend = StartShown(s, output);
       s.steps.push_back({{}, c.control});
       int code = -1;
       try {
@@ -208,9 +209,7 @@ TEST(ConsoleBackend, ControlEventDuringAWaitEndsTheProgram) {
 TEST(ConsoleBackend, GivesTheConsoleBackInReverseOrderAndWritesTheReportAfter) {
   for (Output output : {Output::Sequences, Output::Cells}) {
     FakeConsoleState s;
-    Start(s, output);
-    PaintPage();
-    platform::CurrentBackend().Present();
+    StartShown(s, output);
     std::vector<std::string> taking(s.calls.begin(), s.calls.begin() + 5);
     std::vector<std::string> expectedTaking = {"SaveState", "OpenScreen",
                                                output == Output::Sequences ? "SetOutputMode vt" : "SetOutputMode cells",
