@@ -57,6 +57,27 @@ std::vector<std::string> NoticeWords(int columns, int rows) {
 
 }  // namespace
 
+std::vector<std::string> TooSmallNotice(int columns, int rows) {
+  auto width = static_cast<std::size_t>(columns);
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::string word : NoticeWords(columns, rows)) {
+    if (!line.empty() && line.size() + 1 + word.size() <= width) {
+      line += ' ' + word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    // A word wider than the terminal is broken where the width ends.
+    while (word.size() > width) {
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    line = word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 bool IsBlockCursor(std::uint8_t startLine, std::uint8_t endLine) {
   return endLine >= startLine && endLine - startLine + 1 >= 8;
 }
@@ -158,7 +179,7 @@ std::string Presenter::Notice() {
   if (shownVisible_) out += "\x1b[?25l";
   out += "\x1b[0m\x1b[2J";
   // Each line placed by itself: no terminal's wrapping is relied on.
-  std::vector<std::string> lines = NoticeLines();
+  std::vector<std::string> lines = TooSmallNotice(columns_, rows_);
   for (int row0 = 0; row0 < static_cast<int>(lines.size()) && row0 < rows_; ++row0) {
     MoveTo(0, row0, out);
     out += lines[static_cast<std::size_t>(row0)];
@@ -169,27 +190,6 @@ std::string Presenter::Notice() {
   noticeShown_ = true;
   valid_ = false;
   return out;
-}
-
-std::vector<std::string> Presenter::NoticeLines() const {
-  auto width = static_cast<std::size_t>(columns_);
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::string word : NoticeWords(columns_, rows_)) {
-    if (!line.empty() && line.size() + 1 + word.size() <= width) {
-      line += ' ' + word;
-      continue;
-    }
-    if (!line.empty()) lines.push_back(line);
-    // A word wider than the terminal is broken where the width ends.
-    while (word.size() > width) {
-      lines.push_back(word.substr(0, width));
-      word.erase(0, width);
-    }
-    line = word;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 bool Presenter::IsBlank(Cell cell) {

@@ -34,6 +34,10 @@ struct PresenterOptions {
   TerminalCapabilities caps;
 };
 
+// The notice shown while the terminal is smaller than 80 x 25, wrapped to
+// its width, one line per row; the console's cell writes show it too.
+std::vector<std::string> TooSmallNotice(int columns, int rows);
+
 // A block cursor covers at least half the cell (BlockCursor 0-16); the
 // normal one is a line at the bottom (13-14).
 bool IsBlockCursor(std::uint8_t startLine, std::uint8_t endLine);
@@ -81,8 +85,6 @@ class Presenter {
   void AppendGlyph(std::uint8_t ch, std::string& out) const;
   std::string CursorShapeSequence(bool block) const;
   std::string Notice();
-  // The notice's lines, wrapped to the terminal's width.
-  std::vector<std::string> NoticeLines() const;
 
   PresenterOptions options_;
   std::array<Cell, kScreenCells> shown_{};

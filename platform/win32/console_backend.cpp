@@ -1,92 +1,46 @@
 #include "platform/win32/console_backend.h"
 
 #include <algorithm>
-#include <atomic>
 #include <array>
+#include <cstring>
+#include <deque>
 #include <vector>
 
-#include "platform/console_events.h"
 #include "platform/terminal/glyphs.h"
 #include "platform/terminal/mouse.h"
 #include "platform/terminal/presenter.h"
-#include "platform/win32/text.h"
-#include "platform/win32/windows_api.h"
 
 namespace platform::win32 {
 namespace {
 
-// Set by the console's control handler, which runs on a thread of its own.
-std::atomic<int> gEndCode{0};
-HANDLE gWake = nullptr;      // signalled when gEndCode is set
-HANDLE gGivenBack = nullptr;  // signalled once the console is given back
-
-BOOL WINAPI OnControl(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT: {
-      int none = 0;
-      gEndCode.compare_exchange_strong(none, kBreakExitCode);
-      SetEvent(gWake);
-      return TRUE;
-    }
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT: {
-      int none = 0;
-      gEndCode.compare_exchange_strong(none, kCloseExitCode);
-      SetEvent(gWake);
-      // The process ends when this returns: wait (the system allows a few
-      // seconds) until the program has ended its file work and given the
-      // console back.
-      WaitForSingleObject(gGivenBack, 4000);
-      return TRUE;
-    }
-    default:
-      return FALSE;
-  }
-}
-
-// Wine's console accepts virtual-terminal processing but acts on only part
-// of the sequences (cursor shapes and private modes derail it): there the
-// cells are written instead.
-bool WinesConsole() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 // A page in the colours of the console's own attributes, for consoles that
 // take no sequences: the PC's attribute layout is the console's, less the
 // blink bit (there the background's intensity).
-WORD ConsoleAttribute(std::uint8_t attr, bool mono) {
-  if (!mono) return static_cast<WORD>(attr & 0x7F);
+std::uint16_t ConsoleAttribute(std::uint8_t attr, bool mono) {
+  if (!mono) return static_cast<std::uint16_t>(attr & 0x7F);
   if ((attr & 0x70) != 0) return 0x70;
   if ((attr & 0x07) == 0) return 0x00;
   return (attr & 0x08) ? 0x0F : 0x07;
 }
 
+constexpr std::uint32_t kSizeCheckMs = 500;
+
+int ExitCodeFor(ConsoleControl control) {
+  return control == ConsoleControl::Break ? kBreakExitCode : kCloseExitCode;
+}
+
 class ConsoleBackend final : public Backend {
  public:
-  ConsoleBackend(const ConsoleSettings& settings, HANDLE in, HANDLE out)
-      : settings_(settings), in_(in), out_(out), start_(GetTickCount64()) {
-    GetConsoleMode(in_, &savedInMode_);
-    GetConsoleMode(out_, &savedOutMode_);
-    GetConsoleCursorInfo(out_, &savedCursor_);
-    screen_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        CONSOLE_TEXTMODE_BUFFER, nullptr);
-    if (screen_ == INVALID_HANDLE_VALUE) screen_ = out_;
-    SetConsoleActiveScreenBuffer(screen_);
-    DWORD outMode = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
-    vt_ = !WinesConsole() && (SetConsoleMode(screen_, outMode) != 0 ||
-                              SetConsoleMode(screen_, ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0);
-    if (!vt_) SetConsoleMode(screen_, ENABLE_PROCESSED_OUTPUT);
-    // Ctrl+C is the character 3, as in raw mode; quick-edit selection would
-    // swallow the mouse.
-    DWORD inMode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS | (settings_.mouse ? ENABLE_MOUSE_INPUT : 0);
-    SetConsoleMode(in_, inMode);
-    gWake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    gGivenBack = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    gEndCode = 0;
-    SetConsoleCtrlHandler(OnControl, TRUE);
+  ConsoleBackend(std::unique_ptr<ConsoleHost> host, const ConsoleSettings& settings)
+      : host_(std::move(host)), settings_(settings), start_(host_->NowMs()) {
+    host_->SaveState();
+    host_->OpenScreen();
+    bool wantVt = settings_.output == ConsoleSettings::Output::Sequences ||
+                  (settings_.output == ConsoleSettings::Output::Automatic && !host_->IsWine());
+    vt_ = wantVt && host_->SetOutputMode(true);
+    if (!vt_) host_->SetOutputMode(false);
+    host_->SetInputMode(settings_.mouse);
+    host_->WatchControl(true);
     terminal::PresenterOptions options;
     options.utf8 = true;
     presenter_ = terminal::Presenter(options);
@@ -106,7 +60,9 @@ class ConsoleBackend final : public Backend {
     frame.monochrome = MonochromeMode();
     if (vt_) {
       std::string bytes = presenter_.Update(frame);
-      if (!bytes.empty()) WriteWide(WideFromUtf8(bytes));
+      if (!bytes.empty()) Write(bytes);
+    } else if (TooSmall()) {
+      PresentNotice();
     } else {
       PresentCells(frame);
     }
@@ -123,23 +79,27 @@ class ConsoleBackend final : public Backend {
     std::uint64_t end = NowMs() + ms;
     while (true) {
       HandleControl();
-      bool delivered = Route() | mouse_.Deliver(NowMs());
-      if (delivered && forInput) return;
+      // Both run every pass: routed keys and the mouse's auto-repeat.
+      bool routed = Route();
+      bool repeated = mouse_.Deliver(NowMs());
+      if ((routed || repeated) && forInput) return;
       std::uint64_t now = NowMs();
       if (now >= end) return;
-      std::uint64_t wake = end;
+      // Not every console reports a window made smaller (one whose buffer
+      // is larger sends no size event): it is looked at now and then.
+      std::uint64_t wake = std::min(end, now + kSizeCheckMs);
       if (auto d = mouse_.Deadline()) wake = std::min(wake, std::max(*d, now + 1));
-      HANDLE handles[2] = {in_, gWake};
-      DWORD r = WaitForMultipleObjects(2, handles, FALSE, static_cast<DWORD>(wake - now));
-      if (r == WAIT_OBJECT_0) ReadAvailable();
-      if (r == WAIT_FAILED) throw ProgramEnded{kCloseExitCode};
+      ConsoleWake woke = host_->WaitForInput(static_cast<std::uint32_t>(wake - now));
+      if (woke == ConsoleWake::Input) ReadAvailable();
+      if (woke == ConsoleWake::Failed) throw ProgramEnded{kCloseExitCode};
+      if (woke == ConsoleWake::Timeout && TakeSize()) Present();
     }
   }
 
-  std::uint64_t NowMs() override { return GetTickCount64() - start_; }
+  std::uint64_t NowMs() override { return host_->NowMs() - start_; }
 
   void Beep() override {
-    if (!gone_) WriteWide(L"\a");
+    if (!gone_) Write("\a");
   }
 
   bool HasMouse() override { return settings_.mouse; }
@@ -148,36 +108,56 @@ class ConsoleBackend final : public Backend {
     if (!gone_) Present();
     std::string kept = keepScreen ? ScreenText() : std::string();
     GiveBack();
-    if (!kept.empty()) WriteStandard(STD_OUTPUT_HANDLE, kept);
-    if (!report.empty()) WriteStandard(STD_ERROR_HANDLE, report);
-    SetEvent(gGivenBack);
+    if (!kept.empty()) host_->WriteStandard(false, kept);
+    if (!report.empty()) host_->WriteStandard(true, report);
+    host_->GivenBack();
   }
 
  private:
-  void WriteWide(const std::wstring& text) {
-    DWORD written = 0;
-    if (!WriteConsoleW(screen_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) gone_ = true;
+  void Write(std::string_view utf8) {
+    if (!host_->WriteText(utf8)) gone_ = true;
   }
 
-  void TakeSize() {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(screen_, &info)) return;
-    int columns = info.srWindow.Right - info.srWindow.Left + 1;
-    int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  bool TooSmall() const { return sized_ && (window_.columns < kScreenCols || window_.rows < kScreenRows); }
+
+  // True when the window's size or place changed.
+  bool TakeSize() {
+    std::optional<ConsoleWindow> window = host_->Window();
+    if (!window) return false;
     // The cells are written into the buffer itself: it must hold the
-    // screen. (Changing its size reports a size change again.)
-    if (!vt_ && (info.dwSize.X < kScreenCols || info.dwSize.Y < kScreenRows)) {
-      COORD size{static_cast<SHORT>(std::max<int>(info.dwSize.X, kScreenCols)),
-                 static_cast<SHORT>(std::max<int>(info.dwSize.Y, kScreenRows))};
-      SetConsoleScreenBufferSize(screen_, size);
+    // screen. Not while the window is smaller, where a wider buffer would
+    // scroll or wrap. (Changing its size reports a size change again.)
+    bool fits = window->columns >= kScreenCols && window->rows >= kScreenRows;
+    if (!vt_ && fits && (window->bufferColumns < kScreenCols || window->bufferRows < kScreenRows)) {
+      host_->SetBufferSize(std::max(window->bufferColumns, kScreenCols), std::max(window->bufferRows, kScreenRows));
     }
-    if (columns == columns_ && rows == rows_ && info.srWindow.Top == windowTop_ && sized_) return;
+    bool same = sized_ && window->columns == window_.columns && window->rows == window_.rows &&
+                window->top == window_.top;
+    window_ = *window;
+    if (same) return false;
     sized_ = true;
-    windowTop_ = info.srWindow.Top;
-    columns_ = columns;
-    rows_ = rows;
-    presenter_.SetTerminalSize(columns, rows);
+    presenter_.SetTerminalSize(window_.columns, window_.rows);
     presenter_.RepaintAll();
+    shownValid_ = false;
+    noticeShown_ = false;
+    return true;
+  }
+
+  // The notice, wrapped to the window, on a cleared window; once until the
+  // size changes.
+  void PresentNotice() {
+    if (noticeShown_) return;
+    int columns = std::max(window_.columns, 1), rows = std::max(window_.rows, 1);
+    std::vector<ConsoleCell> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    std::vector<std::string> lines = terminal::TooSmallNotice(columns, rows);
+    for (int row = 0; row < rows && row < static_cast<int>(lines.size()); ++row) {
+      const std::string& line = lines[static_cast<std::size_t>(row)];
+      for (std::size_t col = 0; col < line.size() && col < static_cast<std::size_t>(columns); ++col)
+        cells[static_cast<std::size_t>(row * columns) + col].ch = static_cast<char16_t>(line[col]);
+    }
+    host_->SetCursor(false, false);
+    host_->WriteCells(cells, columns, rows, window_.top);
+    noticeShown_ = true;
     shownValid_ = false;
   }
 
@@ -185,96 +165,92 @@ class ConsoleBackend final : public Backend {
     bool same = shownValid_ && std::equal(frame.cells, frame.cells + kScreenCells, shown_.begin()) &&
                 frame.monochrome == shownMono_;
     if (!same) {
-      std::vector<CHAR_INFO> cells(kScreenCells);
+      // A first picture, or one after the notice or a resize, also blanks
+      // the rest of the window: nothing of the notice may stay beside it.
+      int columns = shownValid_ ? kScreenCols : std::max(window_.columns, kScreenCols);
+      int rows = shownValid_ ? kScreenRows : std::max(window_.rows, kScreenRows);
+      std::vector<ConsoleCell> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
       for (int i = 0; i < kScreenCells; ++i) {
         auto ch = static_cast<std::uint8_t>(frame.cells[i] & 0xFF);
         auto attr = static_cast<std::uint8_t>(frame.cells[i] >> 8);
-        cells[i].Char.UnicodeChar = ch == 0 ? L' ' : static_cast<wchar_t>(terminal::UnicodeOfCp437(ch));
-        cells[i].Attributes = ConsoleAttribute(attr, frame.monochrome);
+        ConsoleCell& cell = cells[static_cast<std::size_t>((i / kScreenCols) * columns + i % kScreenCols)];
+        cell.ch = ch == 0 ? u' ' : static_cast<char16_t>(terminal::UnicodeOfCp437(ch));
+        cell.attributes = ConsoleAttribute(attr, frame.monochrome);
       }
-      SMALL_RECT area{0, static_cast<SHORT>(windowTop_), kScreenCols - 1,
-                      static_cast<SHORT>(windowTop_ + kScreenRows - 1)};
-      WriteConsoleOutputW(screen_, cells.data(), COORD{kScreenCols, kScreenRows}, COORD{0, 0}, &area);
+      host_->WriteCells(cells, columns, rows, window_.top);
       std::copy(frame.cells, frame.cells + kScreenCells, shown_.begin());
       shownValid_ = true;
       shownMono_ = frame.monochrome;
     }
-    CONSOLE_CURSOR_INFO cursor{static_cast<DWORD>(frame.blockCursor ? 100 : 15), frame.cursorVisible ? TRUE : FALSE};
-    SetConsoleCursorInfo(screen_, &cursor);
-    if (frame.cursorVisible)
-      SetConsoleCursorPosition(screen_, COORD{static_cast<SHORT>(frame.cursorColumn0),
-                                              static_cast<SHORT>(windowTop_ + frame.cursorRow0)});
+    host_->SetCursor(frame.cursorVisible, frame.blockCursor);
+    if (frame.cursorVisible) host_->MoveCursor(frame.cursorColumn0, window_.top + frame.cursorRow0);
   }
 
   // The console's end request, between two waits of the program, never in
   // the middle of a file transfer.
   void HandleControl() {
-    if (int code = gEndCode.load()) throw ProgramEnded{code};
+    ConsoleControl control = host_->PendingControl();
+    if (control != ConsoleControl::None) throw ProgramEnded{ExitCodeFor(control)};
   }
 
   void ReadAvailable() {
-    for (;;) {
-      DWORD count = 0;
-      if (!GetNumberOfConsoleInputEvents(in_, &count)) {
-        gone_ = true;
-        throw ProgramEnded{kCloseExitCode};
-      }
-      if (count == 0) return;
-      std::array<INPUT_RECORD, 64> records;
-      DWORD got = 0;
-      if (!ReadConsoleInputW(in_, records.data(), static_cast<DWORD>(records.size()), &got) || got == 0) return;
-      for (DWORD i = 0; i < got; ++i) Take(records[i]);
+    std::vector<ConsoleInput> records;
+    if (!host_->ReadInput(records)) {
+      gone_ = true;
+      throw ProgramEnded{kCloseExitCode};
     }
+    // Keys are routed by the window's size as it is when they arrive.
+    if (!records.empty() && TakeSize()) Present();
+    for (const ConsoleInput& record : records) Take(record);
   }
 
-  void Take(const INPUT_RECORD& record) {
-    if (record.EventType == KEY_EVENT) {
-      const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
-      console_events::KeyEvent e{k.bKeyDown != 0, k.wVirtualKeyCode, static_cast<std::uint16_t>(k.uChar.UnicodeChar),
-                                 k.dwControlKeyState};
-      if (auto key = console_events::TranslateKey(e)) {
-        int repeat = std::clamp<int>(k.wRepeatCount, 1, 32);
-        for (int n = 0; n < repeat; ++n) {
+  void Take(const ConsoleInput& record) {
+    switch (record.kind) {
+      case ConsoleInput::Kind::Key:
+        if (auto key = console_events::TranslateKey(record.key)) {
+          int repeat = std::clamp(record.repeat, 1, 32);
+          for (int n = 0; n < repeat; ++n) {
+            terminal::InputEvent ev;
+            ev.pair = key->pair;
+            ev.shift = key->shift;
+            events_.push_back(ev);
+          }
+        }
+        break;
+      case ConsoleInput::Kind::Mouse:
+        if (!settings_.mouse) break;
+        if (auto report = console_events::TranslateMouse(record.mouse, window_.top)) {
           terminal::InputEvent ev;
-          ev.pair = key->pair;
-          ev.shift = key->shift;
+          ev.kind = terminal::InputEvent::Kind::Mouse;
+          ev.buttons = report->buttons;
+          ev.column = report->column;
+          ev.row = report->row;
+          ev.shift = report->shift;
           events_.push_back(ev);
         }
-      }
-    } else if (record.EventType == MOUSE_EVENT && settings_.mouse) {
-      const MOUSE_EVENT_RECORD& m = record.Event.MouseEvent;
-      console_events::MouseEvent e{m.dwButtonState, m.dwMousePosition.X, m.dwMousePosition.Y, m.dwControlKeyState,
-                                   m.dwEventFlags};
-      if (auto report = console_events::TranslateMouse(e, windowTop_)) {
-        terminal::InputEvent ev;
-        ev.kind = terminal::InputEvent::Kind::Mouse;
-        ev.buttons = report->buttons;
-        ev.column = report->column;
-        ev.row = report->row;
-        ev.shift = report->shift;
-        events_.push_back(ev);
-      }
-    } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-      TakeSize();
-      Present();
+        break;
+      case ConsoleInput::Kind::Resize:
+        TakeSize();
+        Present();
+        break;
     }
   }
 
-  // Keys go to the BIOS queue at once, but none while the screen cannot be
-  // seen whole: nothing is done blind. Mouse reports wait their turn.
+  // Keys go to the BIOS queue, mouse reports wait their turn. While the
+  // window is too small to show the screen, keys are held back in order
+  // until it can again, so that nothing is done blind; a click lands on
+  // the notice, not on the screen, and is dropped.
   bool Route() {
-    if (vt_ && presenter_.TooSmall()) return false;
-    bool any = false;
+    bool small = TooSmall();
     for (const terminal::InputEvent& e : events_) {
-      if (e.kind == terminal::InputEvent::Kind::Key) {
-        QueueKey(e.pair, e.shift);
-        any = true;
-      } else {
-        mouse_.Push(e);
-      }
+      if (e.kind == terminal::InputEvent::Kind::Key) held_.push_back(e);
+      else if (!small) mouse_.Push(e);
     }
     events_.clear();
-    return any;
+    if (small || held_.empty()) return false;
+    for (const terminal::InputEvent& e : held_) QueueKey(e.pair, e.shift);
+    held_.clear();
+    return true;
   }
 
   std::string ScreenText() const {
@@ -294,50 +270,48 @@ class ConsoleBackend final : public Backend {
     return text;
   }
 
+  // In reverse order of taking: the sequences' settings while the program's
+  // buffer is still shown, then the console's own buffer, its modes and
+  // cursor, and the control handler last but one.
   void GiveBack() {
     if (givenBack_) return;
     givenBack_ = true;
-    if (vt_ && !gone_) WriteWide(WideFromUtf8(presenter_.Leave()));
-    SetConsoleActiveScreenBuffer(out_);
-    if (screen_ != out_) CloseHandle(screen_);
-    screen_ = out_;
-    SetConsoleMode(in_, savedInMode_);
-    SetConsoleMode(out_, savedOutMode_);
-    SetConsoleCursorInfo(out_, &savedCursor_);
-    SetConsoleCtrlHandler(OnControl, FALSE);
+    if (vt_ && !gone_) Write(presenter_.Leave());
+    host_->CloseScreen();
+    host_->RestoreState();
+    host_->WatchControl(false);
     // Keys still queued for the program are not the shell's.
-    FlushConsoleInputBuffer(in_);
+    host_->DiscardInput();
   }
 
+  std::unique_ptr<ConsoleHost> host_;
   ConsoleSettings settings_;
-  HANDLE in_, out_, screen_ = INVALID_HANDLE_VALUE;
-  DWORD savedInMode_ = 0, savedOutMode_ = 0;
-  CONSOLE_CURSOR_INFO savedCursor_{};
   bool vt_ = false;
   terminal::Presenter presenter_;
   terminal::MouseQueue mouse_;
   std::vector<terminal::InputEvent> events_;
+  std::deque<terminal::InputEvent> held_;
   std::uint64_t start_;
-  int windowTop_ = 0;
-  int columns_ = 0, rows_ = 0;
+  ConsoleWindow window_;
   bool sized_ = false;
   std::array<Cell, kScreenCells> shown_{};
   bool shownValid_ = false, shownMono_ = false;
+  bool noticeShown_ = false;
   bool gone_ = false;
   bool givenBack_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> StartConsole(const ConsoleSettings& settings, std::string& error) {
-  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  if (!GetConsoleMode(in, &mode) || !GetConsoleMode(out, &mode)) {
-    error = "standard input and output must be a console";
-    return nullptr;
-  }
-  return std::make_unique<ConsoleBackend>(settings, in, out);
+ConsoleSettings::Output OutputFromEnvironment(const char* value) {
+  if (value == nullptr) return ConsoleSettings::Output::Automatic;
+  if (std::strcmp(value, "vt") == 0) return ConsoleSettings::Output::Sequences;
+  if (std::strcmp(value, "cells") == 0) return ConsoleSettings::Output::Cells;
+  return ConsoleSettings::Output::Automatic;
+}
+
+std::unique_ptr<Backend> MakeConsoleBackend(std::unique_ptr<ConsoleHost> host, const ConsoleSettings& settings) {
+  return std::make_unique<ConsoleBackend>(std::move(host), settings);
 }
 
 }  // namespace platform::win32

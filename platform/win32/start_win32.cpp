@@ -29,6 +29,7 @@ bool TerminalWantsLines() { return false; }
 bool StartTerminal(std::string& error) {
   win32::ConsoleSettings settings;
   settings.mouse = Env("ROVADOD_NOMOUSE").empty();
+  settings.output = win32::OutputFromEnvironment(std::getenv("ROVADOD_CONSOLE"));
   auto backend = win32::StartConsole(settings, error);
   if (!backend) return false;
   InstallBackend(std::move(backend), TerminalStartupMode());
