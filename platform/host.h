@@ -1,10 +1,12 @@
 // What the host system tells the machine about itself: the memory really
 // available, the running executable's path, and whether text for the
-// tools' output is wanted in UTF-8; and the start in another directory.
+// tools' output is wanted in UTF-8; the arguments; and the start in another
+// directory.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +18,9 @@ std::string HostExecutablePath();
 // the reason in plain words ("No such file or directory") when it is
 // missing, no directory, or cannot be entered and listed.
 bool HostChangeDirectory(const std::string& path, std::string& reason);
+// The program's arguments after its name, as the host gave them: bytes on
+// POSIX; on Windows from the wide command line, as code page 437 host texts.
+std::vector<std::string> HostArguments(int argc, char** argv);
 // Whether the tools' output (standard output and error) takes UTF-8.
 bool HostOutputIsUtf8();
 

@@ -50,6 +50,10 @@ bool HostChangeDirectory(const std::string& path, std::string& reason) {
   return true;
 }
 
+std::vector<std::string> HostArguments(int argc, char** argv) {
+  return argc < 1 ? std::vector<std::string>() : std::vector<std::string>(argv + 1, argv + argc);
+}
+
 bool HostOutputIsUtf8() {
   if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
   std::string codeset = nl_langinfo(CODESET);

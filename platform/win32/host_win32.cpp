@@ -1,8 +1,11 @@
 #include <algorithm>
 
 #include "platform/host.h"
+#include "platform/win32/host_names.h"
 #include "platform/win32/text.h"
 #include "platform/win32/windows_api.h"
+
+#include <shellapi.h>
 
 namespace platform {
 
@@ -20,19 +23,31 @@ std::string HostExecutablePath() {
     if (n == 0) return {};
     if (n < path.size()) {
       path.resize(n);
-      return win32::Cp437FromWide(path);
+      return win32::HostText(path);
     }
     path.resize(path.size() * 2);
   }
 }
 
 bool HostChangeDirectory(const std::string& path, std::string& reason) {
-  if (!path.empty() && SetCurrentDirectoryW(win32::WideFromCp437(path).c_str())) return true;
+  if (!path.empty() && SetCurrentDirectoryW(win32::WideLetters(path).c_str())) return true;
   DWORD error = path.empty() ? ERROR_PATH_NOT_FOUND : GetLastError();
   reason = error == ERROR_ACCESS_DENIED ? "Permission denied"
            : error == ERROR_DIRECTORY   ? "Not a directory"
                                         : "No such file or directory";
   return false;
+}
+
+// The C run time's arguments are in the ANSI code page, which loses the
+// letters it lacks; the wide command line keeps them for the host texts.
+std::vector<std::string> HostArguments(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(win32::HostText(wide[i]));
+  LocalFree(wide);
+  return arguments;
 }
 
 // The console is asked to take UTF-8; a file or pipe gets it anyway, as

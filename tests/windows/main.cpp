@@ -1,7 +1,8 @@
 // The Windows test program. Run as "rovadod_win_tests --hold FILE MODE" it
 // is the other program of the sharing tests instead: it opens FILE with the
 // DOS open mode MODE through the file services, says "held" on standard
-// output and keeps the file until its standard input ends.
+// output and keeps the file until its standard input ends. As
+// "--beside NAME" it prints the first line of the file NAME beside itself.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--hold") == 0)
     return wintest::HoldFile(argv[2], static_cast<std::uint8_t>(std::strtoul(argv[3], nullptr, 0)));
+  if (argc == 3 && std::strcmp(argv[1], "--beside") == 0) return wintest::ReadBeside(argv[2]);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
