@@ -21,6 +21,14 @@ bool HostChangeDirectory(const std::string& path, std::string& reason);
 // The program's arguments after its name, as the host gave them: bytes on
 // POSIX; on Windows from the wide command line, as code page 437 host texts.
 std::vector<std::string> HostArguments(int argc, char** argv);
+// One spelling of a host path for comparing two: the file it names, links
+// followed, where it exists; the path as given otherwise.
+std::string HostFileKey(const std::string& host);
+// The help's words for what differs between hosts: when the editor
+// chooses plain lines by itself ("; also when TERM is dumb", or nothing),
+// and where the rest of the documentation is ("man rovadod").
+std::string HostPlainLinesAlso();
+std::string HostDocumentation();
 // Whether the tools' output (standard output and error) takes UTF-8.
 bool HostOutputIsUtf8();
 

@@ -54,6 +54,17 @@ std::vector<std::string> HostArguments(int argc, char** argv) {
   return argc < 1 ? std::vector<std::string>() : std::vector<std::string>(argv + 1, argv + argc);
 }
 
+std::string HostFileKey(const std::string& host) {
+  char* real = realpath(host.c_str(), nullptr);
+  if (real == nullptr) return host;
+  std::string key(real);
+  std::free(real);
+  return key;
+}
+
+std::string HostPlainLinesAlso() { return "; also when TERM is dumb"; }
+std::string HostDocumentation() { return "man rovadod"; }
+
 bool HostOutputIsUtf8() {
   if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
   std::string codeset = nl_langinfo(CODESET);

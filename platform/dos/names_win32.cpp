@@ -66,11 +66,12 @@ WinResolution ResolveWin32(const std::string& name) {
     while (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) rest.erase(0, 1);
     path = win32::WideLetters(win32::HostText(mapped) + "\\" + rest);
   } else if (!name.empty() && name[0] != '\\' && name[0] != '/' && !(name.size() >= 2 && name[1] == ':')) {
-    // A relative name (one the search gave, say) under the current
-    // directory's text, so that both find their letters.
+    // A relative name: an argument's letters are its own; one the search
+    // gave finds them under the current directory's text.
     std::wstring current = FullPath(L".");
     if (!current.empty() && current.back() != L'\\') current += L'\\';
-    path = win32::WideLetters(win32::HostText(current) + name);
+    std::wstring own = win32::WideLetters(name);
+    path = own != win32::WideFromCp437(name) ? current + own : win32::WideLetters(win32::HostText(current) + name);
   } else {
     path = win32::WideLetters(name);
   }

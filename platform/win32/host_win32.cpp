@@ -50,6 +50,25 @@ std::vector<std::string> HostArguments(int argc, char** argv) {
   return arguments;
 }
 
+// The volume and the file's number: every spelling and link of one file
+// has them.
+std::string HostFileKey(const std::string& host) {
+  HANDLE h = CreateFileW(win32::WideHost(host).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return host;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (!known) return host;
+  return std::to_string(info.dwVolumeSerialNumber) + ":" +
+         std::to_string((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
+// The console can always place the cursor, and the manual pages are not
+// shipped: the read-me in the archive holds what they say.
+std::string HostPlainLinesAlso() { return ""; }
+std::string HostDocumentation() { return "README.txt"; }
+
 // The console is asked to take UTF-8; a file or pipe gets it anyway, as
 // every modern Windows tool reads it.
 bool HostOutputIsUtf8() {

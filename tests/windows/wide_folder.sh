@@ -25,6 +25,10 @@ fail() {
   exit 1
 }
 
+# The help speaks of this host: no TERM, no manual page.
+"$run" ./rovadod.exe --help >help.txt || fail "rovadod --help"
+grep -q "^The files, .*: README.txt" help.txt || fail "the help names no README.txt: $(tail -1 help.txt)"
+! grep -q "TERM\|man rovadod\|/etc/\|/srv/" help.txt || fail "the help speaks of another host: $(cat help.txt)"
 "$run" ./ombplay.exe sample 25 OMBPLAY.DAT >/dev/null || fail "ombplay sample"
 "$run" ./ombplay.exe dump OMBPLAY.DAT >dump.txt || fail "ombplay dump in the folder"
 grep -q "^25 records in " dump.txt || fail "the dump in the folder: $(tail -1 dump.txt)"

@@ -1,7 +1,6 @@
 #include "tools/ombplay/check.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "display/utils.h"
 #include "platform/dos.h"
@@ -77,10 +76,11 @@ int ReadVerdict(const std::string& name, Verdict& verdict, std::string& message)
   if (at > kMaxRecords)
     verdict.findings.push_back("the file holds " + Thousands(at) + " records, more than the " + Thousands(kMaxRecords) +
                                " of a player database");
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(verdict.hostPath, ec);
+  dos::FoundEntry entry;
+  const bool sized = dos::FindFirst(name, dos::kAnyEntry, &entry) == 0;
+  const std::uint64_t size = entry.size;
   const std::uint64_t whole = std::uint64_t{at} * editor::kRecordSize;
-  if (!ec && size > whole)
+  if (sized && size > whole)
     verdict.findings.push_back(Counted(static_cast<std::size_t>(size - whole), "byte") +
                                " after the last whole record, no record");
   return 0;

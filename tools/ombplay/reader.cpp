@@ -1,7 +1,6 @@
 #include "tools/ombplay/reader.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "display/utils.h"
 #include "platform/dos.h"
@@ -110,10 +109,10 @@ int ReadRecordRuns(const std::string& name, const RecordRun& run, StoredFile& st
     if (next + read == total) {
       // The last visit: what lies after the file's last whole record (records
       // that came after the first visit are not read, nor counted here).
-      std::error_code ec;
-      const std::uintmax_t size = std::filesystem::file_size(stored.hostPath, ec);
+      dos::FoundEntry entry;
       const std::uint64_t whole = std::uint64_t{count} * editor::kRecordSize;
-      if (!ec && size > whole) stored.trailingBytes = size - whole;
+      if (dos::FindFirst(name, dos::kAnyEntry, &entry) == 0 && entry.size > whole)
+        stored.trailingBytes = entry.size - whole;
     }
     if (int err = dos::CloseRecordFile(file)) return fail(err);
     pacer.LetGo();
