@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ bool HostChangeDirectory(const std::string& path, std::string& reason);
 // The program's arguments after its name, as the host gave them: bytes on
 // POSIX; on Windows from the wide command line, as code page 437 host texts.
 std::vector<std::string> HostArguments(int argc, char** argv);
+// The size in bytes of the host file as it is now; nullopt when it cannot
+// be looked at.
+std::optional<std::uint64_t> HostFileSize(const std::string& host);
 // One spelling of a host path for comparing two: the file it names, links
 // followed, where it exists; the path as given otherwise.
 std::string HostFileKey(const std::string& host);

@@ -50,6 +50,12 @@ std::vector<std::string> HostArguments(int argc, char** argv) {
   return arguments;
 }
 
+std::optional<std::uint64_t> HostFileSize(const std::string& host) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(win32::WideHost(host).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 // The volume and the file's number: every spelling and link of one file
 // has them.
 std::string HostFileKey(const std::string& host) {

@@ -4,6 +4,7 @@
 
 #include "display/utils.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "tools/ombplay/arguments.h"
 #include "tools/ombplay/failure.h"
 #include "tools/ombplay/reader.h"
@@ -76,12 +77,10 @@ int ReadVerdict(const std::string& name, Verdict& verdict, std::string& message)
   if (at > kMaxRecords)
     verdict.findings.push_back("the file holds " + Thousands(at) + " records, more than the " + Thousands(kMaxRecords) +
                                " of a player database");
-  dos::FoundEntry entry;
-  const bool sized = dos::FindFirst(name, dos::kAnyEntry, &entry) == 0;
-  const std::uint64_t size = entry.size;
+  const std::optional<std::uint64_t> size = platform::HostFileSize(verdict.hostPath);
   const std::uint64_t whole = std::uint64_t{at} * editor::kRecordSize;
-  if (sized && size > whole)
-    verdict.findings.push_back(Counted(static_cast<std::size_t>(size - whole), "byte") +
+  if (size && *size > whole)
+    verdict.findings.push_back(Counted(static_cast<std::size_t>(*size - whole), "byte") +
                                " after the last whole record, no record");
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "display/utils.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "tools/ombplay/failure.h"
 #include "tools/ombplay/visit_pacer.h"
 
@@ -109,10 +110,9 @@ int ReadRecordRuns(const std::string& name, const RecordRun& run, StoredFile& st
     if (next + read == total) {
       // The last visit: what lies after the file's last whole record (records
       // that came after the first visit are not read, nor counted here).
-      dos::FoundEntry entry;
+      const std::optional<std::uint64_t> size = platform::HostFileSize(stored.hostPath);
       const std::uint64_t whole = std::uint64_t{count} * editor::kRecordSize;
-      if (dos::FindFirst(name, dos::kAnyEntry, &entry) == 0 && entry.size > whole)
-        stored.trailingBytes = entry.size - whole;
+      if (size && *size > whole) stored.trailingBytes = *size - whole;
     }
     if (int err = dos::CloseRecordFile(file)) return fail(err);
     pacer.LetGo();
