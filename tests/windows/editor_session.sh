@@ -6,6 +6,7 @@
 #   editor_session.sh ROVADOD.EXE OMBPLAY.EXE WINE-RUN
 set -eu
 exe=$1 ombplay=$2 run=$3
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 socket="rovadod-wine-$$"
 cleanup() {
@@ -21,23 +22,7 @@ printf 'DATA\\\r\n' >ROVADOD.CFG
 
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work" \
   "'$run' '$exe'; echo \$? >exit-code; sleep 1"
-screen() { tmux -L "$socket" capture-pane -p; }
-keys() { tmux -L "$socket" send-keys "$@"; }
-fail() {
-  echo "FAILED: $*"
-  screen 2>/dev/null || true
-  exit 1
-}
-# Waits (up to the seconds given, 20 by default) for the text on the screen.
-wait_for() {
-  tries=$(( ${2:-20} * 10 ))
-  while [ "$tries" -gt 0 ]; do
-    if screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  fail "the screen never showed \"$1\""
-}
+. "$here/tmux_screen.sh"
 
 wait_for "Record Number: 1 of 25" 60
 keys 6

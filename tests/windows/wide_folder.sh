@@ -7,6 +7,7 @@
 #   wide_folder.sh ROVADOD.EXE OMBPLAY.EXE WINE-RUN
 set -eu
 exe=$1 ombplay=$2 run=$3
+here=$(cd "$(dirname "$0")" && pwd)
 base=$(mktemp -d)
 socket="rovadod-wide-$$"
 cleanup() {
@@ -19,13 +20,8 @@ folder="Сервер Ωμέγα/casino"
 mkdir -p "$base/$folder/копии"
 cp "$exe" "$ombplay" "$base/$folder/"
 cd "$base/$folder"
-fail() {
-  echo "FAILED: $*"
-  tmux -L "$socket" capture-pane -p 2>/dev/null || true
-  exit 1
-}
+. "$here/tmux_screen.sh"
 
-# The help speaks of this host: no TERM, no manual page.
 "$run" ./rovadod.exe --help >help.txt || fail "rovadod --help"
 grep -q "^The files, .*: README.txt" help.txt || fail "the help names no README.txt: $(tail -1 help.txt)"
 ! grep -q "TERM\|man rovadod\|/etc/\|/srv/" help.txt || fail "the help speaks of another host: $(cat help.txt)"
@@ -39,17 +35,6 @@ cd "$base"
 cmp "$folder/OMBPLAY.DAT" "$folder/копии/OMBPLAY.DAT" || fail "the backup is not the database"
 cp "$folder/OMBPLAY.DAT" before.dat
 
-screen() { tmux -L "$socket" capture-pane -p; }
-keys() { tmux -L "$socket" send-keys "$@"; }
-wait_for() {
-  tries=$(( ${2:-20} * 10 ))
-  while [ "$tries" -gt 0 ]; do
-    if screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  fail "the screen never showed \"$1\""
-}
 wait_end() {
   tries=200
   while [ ! -s exit-code ] && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
