@@ -20,7 +20,8 @@ std::string HostExecutablePath();
 // missing, no directory, or cannot be entered and listed.
 bool HostChangeDirectory(const std::string& path, std::string& reason);
 // The program's arguments after its name, as the host gave them: bytes on
-// POSIX; on Windows from the wide command line, as code page 437 host texts.
+// POSIX; on Windows from the wide command line, in UTF-8, each path among
+// them still naming its file in its own letters.
 std::vector<std::string> HostArguments(int argc, char** argv);
 // The size in bytes of the host file as it is now; nullopt when it cannot
 // be looked at.

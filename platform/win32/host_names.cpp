@@ -77,6 +77,16 @@ std::string HostText(std::wstring_view wide) {
   return text;
 }
 
+std::string ArgumentText(std::wstring_view wide) {
+  std::string text = Utf8FromWide(wide);
+  if (WideFromCp437(text) == wide) return text;
+  for (std::size_t i = 1; i < wide.size(); ++i)
+    if (IsSeparator(wide[i]) && WideFromCp437(Utf8FromWide(wide.substr(0, i))) != wide.substr(0, i))
+      Remember(Utf8FromWide(wide.substr(0, i)), wide.substr(0, i));
+  Remember(text, wide);
+  return text;
+}
+
 std::wstring WideLetters(std::string_view text) {
   const auto& table = Table();
   std::optional<std::wstring> found;

@@ -14,6 +14,11 @@ namespace platform::win32 {
 // The code page 437 rendering of a wide host path (or argument); when it
 // loses a letter, the path and each of its directories are remembered.
 std::string HostText(std::wstring_view wide);
+// An argument as the program reads it, UTF-8 as on a POSIX host (ombplay's
+// values are UTF-8 there); when it holds more than ASCII, it and each of
+// its directories are remembered, so that a path given as an argument
+// reaches the file API in its own letters too.
+std::string ArgumentText(std::wstring_view wide);
 // The wide path for a host text, as the file API takes it: the longest remembered directory (or
 // path) it starts with, compared without regard to ASCII case, in its own
 // letters, the rest converted from code page 437. A rendering that stands

@@ -39,13 +39,13 @@ bool HostChangeDirectory(const std::string& path, std::string& reason) {
 }
 
 // The C run time's arguments are in the ANSI code page, which loses the
-// letters it lacks; the wide command line keeps them for the host texts.
+// letters it lacks; the wide command line keeps them all.
 std::vector<std::string> HostArguments(int argc, char** argv) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide == nullptr) return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
   std::vector<std::string> arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(win32::HostText(wide[i]));
+  for (int i = 1; i < count; ++i) arguments.push_back(win32::ArgumentText(wide[i]));
   LocalFree(wide);
   return arguments;
 }

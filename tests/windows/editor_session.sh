@@ -7,6 +7,8 @@
 set -eu
 exe=$1 ombplay=$2 run=$3
 here=$(cd "$(dirname "$0")" && pwd)
+# The build's own prefix, which wine-run finds only from inside the build.
+export WINEPREFIX="${WINEPREFIX:-$(cd "$(dirname "$exe")" && pwd)/wineprefix}"
 work=$(mktemp -d)
 socket="rovadod-wine-$$"
 cleanup() {

@@ -8,6 +8,8 @@
 set -eu
 exe=$1 ombplay=$2 run=$3
 here=$(cd "$(dirname "$0")" && pwd)
+# The build's own prefix, which wine-run finds only from inside the build.
+export WINEPREFIX="${WINEPREFIX:-$(cd "$(dirname "$exe")" && pwd)/wineprefix}"
 base=$(mktemp -d)
 socket="rovadod-wide-$$"
 cleanup() {
@@ -33,6 +35,9 @@ cd "$base"
 [ "$(wc -l <"$folder/dump.csv")" -eq 26 ] || fail "the CSV dump by its path"
 "$run" "$folder/ombplay.exe" backup "$folder/OMBPLAY.DAT" "$folder/копии/" >/dev/null || fail "ombplay backup"
 cmp "$folder/OMBPLAY.DAT" "$folder/копии/OMBPLAY.DAT" || fail "the backup is not the database"
+# A value is UTF-8 on the command line, as on the terminal build.
+"$run" "$folder/ombplay.exe" set --no-log "$folder/копии/OMBPLAY.DAT" 2 real_name=Zoë >/dev/null || fail "ombplay set"
+"$run" "$folder/ombplay.exe" dump --csv "$folder/копии/OMBPLAY.DAT" | grep -q '^2,.*Zoë' || fail "the name set is not Zoë"
 cp "$folder/OMBPLAY.DAT" before.dat
 
 wait_end() {

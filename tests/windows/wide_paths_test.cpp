@@ -95,6 +95,8 @@ TEST_F(WideNames, EachWayOfNamingTheFolderReachesItsFiles) {
   } cases[] = {
       {"a name in the current directory", "OMBPLAY.DAT", true, nullptr},
       {"the current directory's path, as the host gave it", folderText + "OMBPLAY.DAT", false, nullptr},
+      {"the path as an argument", win32::ArgumentText(folder_ + L"OMBPLAY.DAT"), false, nullptr},
+      {"a name under the folder given as an argument", win32::ArgumentText(folder_) + "OMBPLAY.DAT", false, nullptr},
       {"the path upper-cased, as the editor keeps it", folderText + "ombplay.dat", false, nullptr},
       {"the forward slash", folderText.substr(0, folderText.size() - 1) + "/OMBPLAY.DAT", false, nullptr},
       {"a drive mapped to the folder", "C:\\OMBPLAY.DAT", false, L""},
