@@ -38,6 +38,12 @@ cmp "$folder/OMBPLAY.DAT" "$folder/копии/OMBPLAY.DAT" || fail "the backup i
 # A value is UTF-8 on the command line, as on the terminal build.
 "$run" "$folder/ombplay.exe" set --no-log "$folder/копии/OMBPLAY.DAT" 2 real_name=Zoë >/dev/null || fail "ombplay set"
 "$run" "$folder/ombplay.exe" dump --csv "$folder/копии/OMBPLAY.DAT" | grep -q '^2,.*Zoë' || fail "the name set is not Zoë"
+# A database path of more than 260 characters, by its full path.
+long="$base/$folder"
+while [ ${#long} -lt 300 ]; do long="$long/Ωμέγα-ώρα-$(printf '%040d' 0)"; done
+mkdir -p "$long"
+"$run" "$folder/ombplay.exe" sample 5 "$long/OMBPLAY.DAT" >/dev/null || fail "ombplay sample on a long path"
+"$run" "$folder/ombplay.exe" dump "$long/OMBPLAY.DAT" | grep -q "^5 records in " || fail "ombplay dump on a long path"
 cp "$folder/OMBPLAY.DAT" before.dat
 
 wait_end() {

@@ -161,7 +161,10 @@ TEST_F(WideNames, ANameThatStandsForTwoFilesOpensNeither) {
   WriteWide(second, std::string(2 * 86, '2'));
   const std::string text = win32::HostText(first);
   ASSERT_EQ(win32::HostText(second), text);
-  EXPECT_NE(Transfer(text), 0);
+  EXPECT_EQ(Transfer(text), dos::kPathNotFound);
+  std::string reason;
+  ASSERT_TRUE(platform::HostChangeDirectory(win32::HostText(folder_), reason)) << reason;
+  EXPECT_EQ(Transfer(text.substr(text.rfind('\\') + 1)), dos::kPathNotFound);  // as the search gives it
   EXPECT_EQ(ReadWide(first), std::string(2 * 86, '1'));
   EXPECT_EQ(ReadWide(second), std::string(2 * 86, '2'));
 }
@@ -195,6 +198,27 @@ TEST_F(WideNames, APathPastTheOldLimitIsReadAndWritten) {
   ASSERT_EQ(dos::AppendNewFile(file, "copy", 4), 0);
   ASSERT_EQ(dos::PlaceNewFile(file), 0);
   EXPECT_EQ(ReadWide(path + L"COPY.DAT"), "copy");
+}
+
+// Wine takes long paths in any form, so the form Windows needs past the
+// old limit is checked here as a table.
+TEST(WideApiPaths, PathsPastTheOldLimitGetTheLongForm) {
+  const std::wstring folders = std::wstring(250, L'\u0436') + L"\\x/OMBPLAY.DAT";
+  struct Case {
+    const char* what;
+    std::wstring path, expected;
+  } cases[] = {
+      {"a short path as it is", L"C:\\BBS\\OMBPLAY.DAT", L"C:\\BBS\\OMBPLAY.DAT"},
+      {"a long path on a drive", L"C:\\" + folders, L"\\\\?\\C:\\" + std::wstring(250, L'\u0436') + L"\\x\\OMBPLAY.DAT"},
+      {"a long path on a share", L"\\\\srv\\bbs\\" + folders,
+       L"\\\\?\\UNC\\srv\\bbs\\" + std::wstring(250, L'\u0436') + L"\\x\\OMBPLAY.DAT"},
+      {"a long path already in the long form", L"\\\\?\\C:\\" + folders, L"\\\\?\\C:\\" + folders},
+      {"a long relative path as it is", folders, folders},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(win32::ApiPath(c.path), c.expected);
+  }
 }
 
 // The program's own path, as the program beside censor.dat finds it: a
