@@ -64,7 +64,7 @@ WinResolution ResolveWin32(const std::string& name) {
   if (!mapped.empty()) {
     std::string rest = name.substr(2);
     while (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) rest.erase(0, 1);
-    path = win32::WideLetters(win32::HostText(mapped) + "\\" + rest);
+    path = mapped + L"\\" + win32::WideFromCp437(rest);
   } else if (!name.empty() && name[0] != '\\' && name[0] != '/' && !(name.size() >= 2 && name[1] == ':')) {
     // A relative name: an argument's letters are its own; one the search
     // gave finds them under the current directory's text.
