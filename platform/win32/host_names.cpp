@@ -63,29 +63,29 @@ std::wstring ApiPath(std::wstring path) {
   return path;
 }
 
-std::string HostText(std::wstring_view wide) {
-  std::string text = Cp437FromWide(wide);
+namespace {
+
+// The text of a wide path in the given rendering; when it loses a letter,
+// it and each of its directories are remembered, so that a name formed
+// under any of them finds its way back.
+std::string Rendered(std::wstring_view wide, std::string (*render)(std::wstring_view)) {
+  std::string text = render(wide);
   if (WideFromCp437(text) == wide) return text;
-  // Each directory and the whole, so that a name formed under any of them
-  // finds its way back; renderings keep one byte per UTF-16 unit.
-  for (std::size_t i = 0; i < wide.size(); ++i)
-    if (IsSeparator(wide[i]) && i > 0) {
-      std::wstring_view prefix = wide.substr(0, i);
-      if (WideFromCp437(text.substr(0, i)) != prefix) Remember(text.substr(0, i), prefix);
-    }
+  for (std::size_t i = 1; i < wide.size(); ++i) {
+    if (!IsSeparator(wide[i])) continue;
+    const std::wstring_view directory = wide.substr(0, i);
+    const std::string directoryText = render(directory);
+    if (WideFromCp437(directoryText) != directory) Remember(directoryText, directory);
+  }
   Remember(text, wide);
   return text;
 }
 
-std::string ArgumentText(std::wstring_view wide) {
-  std::string text = Utf8FromWide(wide);
-  if (WideFromCp437(text) == wide) return text;
-  for (std::size_t i = 1; i < wide.size(); ++i)
-    if (IsSeparator(wide[i]) && WideFromCp437(Utf8FromWide(wide.substr(0, i))) != wide.substr(0, i))
-      Remember(Utf8FromWide(wide.substr(0, i)), wide.substr(0, i));
-  Remember(text, wide);
-  return text;
-}
+}  // namespace
+
+std::string HostText(std::wstring_view wide) { return Rendered(wide, Cp437FromWide); }
+
+std::string ArgumentText(std::wstring_view wide) { return Rendered(wide, Utf8FromWide); }
 
 std::wstring WideLetters(std::string_view text) {
   const auto& table = Table();

@@ -19,9 +19,9 @@ std::string HostText(std::wstring_view wide);
 // its directories are remembered, so that a path given as an argument
 // reaches the file API in its own letters too.
 std::string ArgumentText(std::wstring_view wide);
-// The wide path for a host text, as the file API takes it: the longest remembered directory (or
-// path) it starts with, compared without regard to ASCII case, in its own
-// letters, the rest converted from code page 437. A rendering that stands
+// The wide path for a host text, as the file API takes it: the longest
+// remembered directory (or path) it starts with, compared without regard
+// to ASCII case, in its own letters, the rest converted from code page 437. A rendering that stands
 // for two different paths is not guessed at: it stays lossy, and a '?' in
 // a path is a name no Windows file has. Long paths get the \\?\ form, which
 // is free of the 260-character limit.
