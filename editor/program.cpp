@@ -37,7 +37,7 @@ int RunOnMachine(const std::vector<std::string>& arguments) {
 }
 
 int RunProgram(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::vector<std::string> arguments = platform::HostArguments(argc, argv);
   // Answered before the terminal is touched, so that they work in pipes too.
   const CommandLine line = ReadArguments(arguments);
   if (line.information == CommandLine::Information::None && !line.error.empty()) {

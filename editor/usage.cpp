@@ -1,6 +1,7 @@
 #include "editor/usage.h"
 
 #include "editor/state.h"
+#include "platform/host.h"
 
 namespace editor {
 
@@ -30,7 +31,7 @@ std::string UsageText() {
          "  -C, --directory=DIR  work in DIR as if started there: ROVADOD.CFG, the log\n"
          "                       and every relative path (--log FILE too) are in DIR\n"
          "      --plain          plain lines for screen readers, dumb terminals and\n"
-         "                       pipes (--screen-reader; also when TERM is dumb)\n"
+         "                       pipes (--screen-reader" + platform::HostPlainLinesAlso() + ")\n"
          "      --read-only      open the database for reading only\n"
          "      --no-log         do not log the changes to ROVADOD.LOG\n"
          "      --log FILE       log the changes to FILE instead\n"
@@ -43,7 +44,7 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 done, 1 no terminal, 2 a usage mistake or the database or\n"
          "DIR not found; a file error ends with its DOS error number.\n"
-         "The files, the environment (ROVADOD_DRIVE_X, NO_COLOR...): man rovadod\n";
+         "The files, the environment (ROVADOD_DRIVE_X, NO_COLOR...): " + platform::HostDocumentation() + "\n";
 }
 
 }  // namespace editor

@@ -1,10 +1,13 @@
 // What the host system tells the machine about itself: the memory really
 // available, the running executable's path, and whether text for the
-// tools' output is wanted in UTF-8; and the start in another directory.
+// tools' output is wanted in UTF-8; the arguments; and the start in another
+// directory.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +19,21 @@ std::string HostExecutablePath();
 // the reason in plain words ("No such file or directory") when it is
 // missing, no directory, or cannot be entered and listed.
 bool HostChangeDirectory(const std::string& path, std::string& reason);
+// The program's arguments after its name, as the host gave them: bytes on
+// POSIX; on Windows from the wide command line, in UTF-8, each path among
+// them still naming its file in its own letters.
+std::vector<std::string> HostArguments(int argc, char** argv);
+// The size in bytes of the host file as it is now; nullopt when it cannot
+// be looked at.
+std::optional<std::uint64_t> HostFileSize(const std::string& host);
+// One spelling of a host path for comparing two: the file it names, links
+// followed, where it exists; the path as given otherwise.
+std::string HostFileKey(const std::string& host);
+// The help's words for what differs between hosts: when the editor
+// chooses plain lines by itself ("; also when TERM is dumb", or nothing),
+// and where the rest of the documentation is ("man rovadod").
+std::string HostPlainLinesAlso();
+std::string HostDocumentation();
 // Whether the tools' output (standard output and error) takes UTF-8.
 bool HostOutputIsUtf8();
 

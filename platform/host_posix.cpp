@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -49,6 +50,27 @@ bool HostChangeDirectory(const std::string& path, std::string& reason) {
   }
   return true;
 }
+
+std::vector<std::string> HostArguments(int argc, char** argv) {
+  return argc < 1 ? std::vector<std::string>() : std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::optional<std::uint64_t> HostFileSize(const std::string& host) {
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::string HostFileKey(const std::string& host) {
+  char* real = realpath(host.c_str(), nullptr);
+  if (real == nullptr) return host;
+  std::string key(real);
+  std::free(real);
+  return key;
+}
+
+std::string HostPlainLinesAlso() { return "; also when TERM is dumb"; }
+std::string HostDocumentation() { return "man rovadod"; }
 
 bool HostOutputIsUtf8() {
   if (std::setlocale(LC_CTYPE, "") == nullptr) return false;

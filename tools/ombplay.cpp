@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   ombplay::Output output;
   ombplay::Environment environment;
   environment.utf8 = platform::HostOutputIsUtf8();
-  int code = ombplay::RunCommand(std::vector<std::string>(argv + 1, argv + argc), output, environment);
+  int code = ombplay::RunCommand(platform::HostArguments(argc, argv), output, environment);
   bool written = WriteAll(stdout, output.out);
   WriteAll(stderr, output.err);
   if (!written) {

@@ -9,6 +9,8 @@
 #include "platform/dos/file_table.h"
 #include "platform/dos/names_win32.h"
 #include "platform/dos/share_modes.h"
+#include "platform/pc.h"
+#include "platform/win32/host_names.h"
 #include "platform/win32/text.h"
 #include "platform/win32/windows_api.h"
 
@@ -34,7 +36,7 @@ OVERLAPPED At(std::uint64_t offset) {
 bool Busy(DWORD err) { return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION; }
 
 HANDLE OpenHandle(const std::string& host, DWORD access, DWORD share, DWORD disposition) {
-  return CreateFileW(win32::WideFromCp437(host).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+  return CreateFileW(win32::WideHost(host).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                      nullptr);
 }
 

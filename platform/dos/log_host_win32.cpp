@@ -5,6 +5,7 @@
 #include "platform/dos.h"
 #include "platform/dos/log_host.h"
 #include "platform/dos/names_win32.h"
+#include "platform/win32/host_names.h"
 #include "platform/win32/text.h"
 #include "platform/win32/windows_api.h"
 
@@ -56,7 +57,7 @@ Opened Open(const std::string& host, bool create, bool followLinks) {
   Opened o;
   const DWORD disposition = !create ? OPEN_EXISTING : followLinks ? OPEN_ALWAYS : CREATE_NEW;
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  HANDLE h = CreateFileW(win32::WideFromCp437(host).c_str(), GENERIC_READ | GENERIC_WRITE,
+  HANDLE h = CreateFileW(win32::WideHost(host).c_str(), GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition, flags, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD err = GetLastError();
@@ -154,7 +155,7 @@ std::optional<std::uint64_t> SizeLimit() { return std::nullopt; }
 
 bool SameFile(std::intptr_t native, const std::string& host) {
   // No access asked: the other file is only looked at, whoever holds it.
-  HANDLE other = CreateFileW(win32::WideFromCp437(host).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE other = CreateFileW(win32::WideHost(host).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (other == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION a{}, b{};

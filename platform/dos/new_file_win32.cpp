@@ -8,6 +8,7 @@
 
 #include "platform/dos/names_win32.h"
 #include "platform/dos/new_file.h"
+#include "platform/win32/host_names.h"
 #include "platform/win32/text.h"
 #include "platform/win32/windows_api.h"
 
@@ -19,7 +20,7 @@ HANDLE H(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
 std::string Reason(DWORD err) { return win32::SystemMessage(err); }
 
 std::wstring Wide(const NewFile& file, const std::string& entry) {
-  return win32::WideFromCp437(file.directoryPath + entry);
+  return win32::WideHost(file.directoryPath + entry);
 }
 
 bool ProcessRuns(std::uint32_t pid) {
@@ -59,10 +60,11 @@ int LocateNewFile(NewFile& file, const std::string& name, std::string& reason) {
 std::vector<std::string> NewFileDirectoryEntries(const NewFile& file) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW found;
+  const std::wstring directory = win32::WideLetters(file.directoryPath);
   HANDLE search = FindFirstFileW(Wide(file, "*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    names.push_back(win32::Cp437FromWide(found.cFileName));
+    names.push_back(win32::HostText(directory + found.cFileName).substr(file.directoryPath.size()));
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return names;

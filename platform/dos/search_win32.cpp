@@ -6,6 +6,7 @@
 #include "platform/dos.h"
 #include "platform/dos/names_win32.h"
 #include "platform/dos/wildcard.h"
+#include "platform/win32/host_names.h"
 #include "platform/win32/text.h"
 #include "platform/win32/windows_api.h"
 
@@ -39,10 +40,12 @@ struct Entry {
 std::vector<Entry> Matching(const std::string& directory, const std::string& pattern) {
   std::vector<Entry> found;
   WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileW(win32::WideFromCp437(directory + "*").c_str(), &data);
+  const std::wstring wideDirectory = win32::WideLetters(directory);
+  HANDLE h = FindFirstFileW(win32::ApiPath(wideDirectory + L"*").c_str(), &data);
   if (h == INVALID_HANDLE_VALUE) return found;
   do {
-    std::string n = win32::Cp437FromWide(data.cFileName);
+    // Through the host texts, so that the name found opens as it is.
+    std::string n = win32::HostText(wideDirectory + data.cFileName).substr(directory.size());
     if (n == "." || n == "..") continue;
     if (!WildcardMatch(pattern, n)) continue;
     found.push_back({n, data.dwFileAttributes,
@@ -78,7 +81,7 @@ int DeleteFile(const std::string& name) {
   if (r.wildcard || r.last.empty()) return kFileNotFound;
   if (!r.exists) return kFileNotFound;
   if ((r.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) return kAccessDenied;
-  if (!DeleteFileW(win32::WideFromCp437(r.host).c_str())) return ErrorFromWin32(GetLastError(), kAccessDenied);
+  if (!DeleteFileW(win32::WideHost(r.host).c_str())) return ErrorFromWin32(GetLastError(), kAccessDenied);
   return 0;
 }
 

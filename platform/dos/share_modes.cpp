@@ -11,7 +11,10 @@ std::optional<ShareRule> ShareRuleFor(std::uint8_t openMode) {
   rule.write = access != 0;
   switch (sharing) {
     case 1:
-      rule.shareMode = 0;
+      // A reader that denies all takes a shared lock on the POSIX host, so
+      // readers meet one another there; letting other readers in is the
+      // share mode that matches it. A writer is still kept out either way.
+      rule.shareMode = access == 0 ? kFileShareRead : 0;
       rule.lock = access == 0 ? ShareRule::Lock::Shared : ShareRule::Lock::Exclusive;
       break;
     case 2: rule.shareMode = kFileShareRead; break;

@@ -1,5 +1,6 @@
 // How a DOS open mode is kept on Windows: the access asked for, the share
-// mode of CreateFileW (deny-all: no sharing, deny-write: others may read,
+// mode of CreateFileW (deny-all: no sharing, but other readers for a reader
+// that denies all, as the shared lock lets them in; deny-write: others may read,
 // deny-read: others may write, deny-none and compatibility: both), and the
 // whole-file lock taken besides for deny-all, which is how a Windows open
 // also meets the fcntl locks of programs on a POSIX host (wine turns

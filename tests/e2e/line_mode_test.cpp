@@ -43,6 +43,9 @@ Piped RunPiped(const std::filesystem::path& workDir, const std::vector<std::stri
                const std::string& input) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
+  // Small enough for the pipe's buffer: written whole before the program
+  // starts, as a program that ends at once would leave no reader for it.
+  if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) ADD_FAILURE() << "short write";
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
@@ -68,8 +71,6 @@ Piped RunPiped(const std::filesystem::path& workDir, const std::vector<std::stri
   close(in[0]);
   close(out[1]);
   close(err[1]);
-  // Small enough for the pipe's buffer: written whole before any reading.
-  if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) ADD_FAILURE() << "short write";
   close(in[1]);
   Piped result;
   char buffer[4096];

@@ -17,9 +17,10 @@ TEST(ShareModes, EachOpenModeMapsToItsAccessShareModeAndLock) {
     std::uint32_t share;
     Lock lock;
   } cases[] = {
-      // The editor's own: exclusive for a transfer, shared for reading only.
+      // The editor's own: exclusive for a transfer, shared for reading only
+      // (other readers may share the file, as the shared lock lets them).
       {dos::kReadWriteAccess | dos::kDenyAll, true, true, none, Lock::Exclusive},
-      {dos::kReadAccess | dos::kDenyAll, true, false, none, Lock::Shared},
+      {dos::kReadAccess | dos::kDenyAll, true, false, r, Lock::Shared},
       {dos::kWriteAccess | dos::kDenyAll, false, true, none, Lock::Exclusive},
       {dos::kReadAccess | dos::kDenyWrite, true, false, r, Lock::None},
       {dos::kReadWriteAccess | dos::kDenyRead, true, true, w, Lock::None},

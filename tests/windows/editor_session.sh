@@ -9,6 +9,7 @@
 #   editor_session.sh ROVADOD.EXE OMBPLAY.EXE WINE-RUN [vt]
 set -eu
 exe=$1 ombplay=$2 run=$3 output=${4:-automatic}
+[ "$output" != vt ] || screen_unread=yes
 . "$(dirname "$0")/scratch.sh"
 mkdir data
 "$run" "$ombplay" sample 25 'data\OMBPLAY.DAT' >/dev/null
@@ -17,18 +18,6 @@ printf 'DATA\\\r\n' >ROVADOD.CFG
 
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work" \
   "env -u NO_COLOR ROVADOD_CONSOLE=$output WINEDEBUG=trace+console '$run' '$exe' 2>console-trace; echo \$? >exit-code; sleep 1"
-keys() { tmux -L "$socket" send-keys "$@"; }
-# Waits (up to the seconds given, 20 by default) for the text on the screen.
-wait_for() {
-  [ "$output" != vt ] || return 0
-  tries=$(( ${2:-20} * 10 ))
-  while [ "$tries" -gt 0 ]; do
-    if screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  fail "the screen never showed \"$1\""
-}
 
 # Waits until the database differs from the file named.
 wait_for_write() {

@@ -8,6 +8,7 @@
 
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "platform/host.h"
 #include "platform/win32/windows_api.h"
 
 namespace wintest {
@@ -31,6 +32,54 @@ int HoldFile(const std::string& name, std::uint8_t openMode) {
   }
   platform::dos::CloseRecordFile(file);
   return 0;
+}
+
+int ReadBeside(const std::string& name) {
+  headless::Start();
+  platform::dos::InitDosServices();
+  const std::string self = platform::HostExecutablePath();
+  const std::string beside = self.substr(0, self.rfind('\\') + 1) + name;
+  platform::dos::TextFile file;
+  if (int err = platform::dos::OpenTextForReading(file, beside)) {
+    std::printf("missing %d\n", err);
+    return err;
+  }
+  std::string line;
+  platform::dos::ReadTextLine(file, line);
+  platform::dos::CloseTextFile(file);
+  std::printf("%s\n", line.c_str());
+  return 0;
+}
+
+std::string RunBeside(const std::wstring& program, const std::string& name) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE fromChild = nullptr, childOut = nullptr;
+  CreatePipe(&fromChild, &childOut, &inherit, 0);
+  SetHandleInformation(fromChild, HANDLE_FLAG_INHERIT, 0);
+  std::wstring command = L"\"" + program + L"\" --beside " + std::wstring(name.begin(), name.end());
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  start.hStdOutput = childOut;
+  start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION info{};
+  std::string said;
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &info)) {
+    CloseHandle(fromChild);
+    CloseHandle(childOut);
+    return "not started";
+  }
+  CloseHandle(info.hThread);
+  CloseHandle(childOut);
+  char c;
+  DWORD n = 0;
+  while (ReadFile(fromChild, &c, 1, &n, nullptr) && n == 1 && c != '\n')
+    if (c != '\r') said += c;
+  CloseHandle(fromChild);
+  WaitForSingleObject(info.hProcess, 20000);
+  CloseHandle(info.hProcess);
+  return said;
 }
 
 TempDir::TempDir() {

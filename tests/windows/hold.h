@@ -12,6 +12,13 @@ namespace wintest {
 // back, else the DOS error number of the open.
 int HoldFile(const std::string& name, std::uint8_t openMode);
 
+// The --beside mode: prints the first line of the text file NAME beside
+// the program, found through the program's own path and the file services
+// ("missing N" when it cannot be opened).
+int ReadBeside(const std::string& name);
+// Runs the test program at the wide path in that mode; what it printed.
+std::string RunBeside(const std::wstring& program, const std::string& name);
+
 // A new directory under the temporary directory, the current directory
 // while the object lives; removed with its contents at the end.
 class TempDir {

@@ -45,6 +45,10 @@ TEST_F(WinSharing, TheOtherProgramsOpenModeDecidesWhetherTheOpenIsDenied) {
     int expected;
   } cases[] = {
       {"deny-all against deny-all", RW | dos::kDenyAll, RW | dos::kDenyAll, dos::kAccessDenied},
+      {"a writer keeps a reader out", RW | dos::kDenyAll, R | dos::kDenyAll, dos::kAccessDenied},
+      {"a reader lets another reader in", R | dos::kDenyAll, R | dos::kDenyAll, 0},
+      {"a reader keeps a writer out", R | dos::kDenyAll, RW | dos::kDenyAll, dos::kAccessDenied},
+      {"a reader keeps out a writer that denies nothing", R | dos::kDenyAll, W | dos::kDenyNone, dos::kAccessDenied},
       {"a reader that denies writing lets a reader in", R | dos::kDenyWrite, R | dos::kDenyNone, 0},
       {"a reader that denies writing keeps a writer out", R | dos::kDenyWrite, RW | dos::kDenyNone, dos::kAccessDenied},
       {"deny-all is refused while anyone has the file", R | dos::kDenyNone, RW | dos::kDenyAll, dos::kAccessDenied},
@@ -63,6 +67,38 @@ TEST_F(WinSharing, TheOtherProgramsOpenModeDecidesWhetherTheOpenIsDenied) {
     EXPECT_EQ(waited, c.expected == 0 ? 0u : 300u);
     EXPECT_EQ(holder.Release(), 0);
   }
+}
+
+// The database's readers (the read-only editor, dump, backup) and its
+// writer, each in a process of its own: two readers read at once, the
+// writer waits for both to let go, and a reader waits for the writer.
+TEST_F(WinSharing, TwoReadersShareTheFileAndKeepTheWriterOut) {
+  constexpr std::uint8_t kReader = dos::kReadAccess | dos::kDenyAll;
+  constexpr std::uint8_t kWriter = dos::kReadWriteAccess | dos::kDenyAll;
+  {
+    wintest::Holder first("OMBPLAY.DAT", kReader);
+    ASSERT_EQ(first.Started(), "held");
+    wintest::Holder second("OMBPLAY.DAT", kReader);
+    EXPECT_EQ(second.Started(), "held");
+    EXPECT_EQ(TryOpen(kReader).first, 0);
+    {
+      wintest::Holder writer("OMBPLAY.DAT", kWriter);
+      EXPECT_EQ(writer.Started(), "denied 5");
+    }
+    EXPECT_EQ(TryOpen(kWriter).first, dos::kAccessDenied);
+    EXPECT_EQ(first.Release(), 0);
+    EXPECT_EQ(TryOpen(kWriter).first, dos::kAccessDenied);  // the second still reads
+    EXPECT_EQ(second.Release(), 0);
+  }
+  wintest::Holder writer("OMBPLAY.DAT", kWriter);
+  ASSERT_EQ(writer.Started(), "held");
+  EXPECT_EQ(TryOpen(kReader).first, dos::kAccessDenied);
+  {
+    wintest::Holder reader("OMBPLAY.DAT", kReader);
+    EXPECT_EQ(reader.Started(), "denied 5");
+  }
+  EXPECT_EQ(writer.Release(), 0);
+  EXPECT_EQ(TryOpen(kReader).first, 0);
 }
 
 TEST_F(WinSharing, TheReportSaysAnotherProgramHoldsTheFile) {

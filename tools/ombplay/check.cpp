@@ -1,10 +1,10 @@
 #include "tools/ombplay/check.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "display/utils.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "tools/ombplay/arguments.h"
 #include "tools/ombplay/failure.h"
 #include "tools/ombplay/reader.h"
@@ -77,11 +77,10 @@ int ReadVerdict(const std::string& name, Verdict& verdict, std::string& message)
   if (at > kMaxRecords)
     verdict.findings.push_back("the file holds " + Thousands(at) + " records, more than the " + Thousands(kMaxRecords) +
                                " of a player database");
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(verdict.hostPath, ec);
+  const std::optional<std::uint64_t> size = platform::HostFileSize(verdict.hostPath);
   const std::uint64_t whole = std::uint64_t{at} * editor::kRecordSize;
-  if (!ec && size > whole)
-    verdict.findings.push_back(Counted(static_cast<std::size_t>(size - whole), "byte") +
+  if (size && *size > whole)
+    verdict.findings.push_back(Counted(static_cast<std::size_t>(*size - whole), "byte") +
                                " after the last whole record, no record");
   return 0;
 }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <unordered_map>
 
 #include "display/utils.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "platform/escape.h"
 #include "tools/ombplay/arguments.h"
 #include "tools/ombplay/log_entries.h"
@@ -32,11 +32,7 @@ std::string LogName(const Arguments& args) { return args.logFile.value_or(editor
 
 // One spelling of a host path for comparing: "./x" and "x", or a link and
 // what it names, are one file.
-std::string SameFileKey(const std::string& hostPath) {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::weakly_canonical(hostPath, ec);
-  return ec ? hostPath : p.string();
-}
+std::string SameFileKey(const std::string& hostPath) { return platform::HostFileKey(hostPath); }
 
 // Whether a log line's database is FILE. The log holds the database as the
 // writing program named it: the editor a DOS path from ROVADOD.CFG, ombplay

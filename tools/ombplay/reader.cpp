@@ -1,10 +1,10 @@
 #include "tools/ombplay/reader.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "display/utils.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "tools/ombplay/failure.h"
 #include "tools/ombplay/visit_pacer.h"
 
@@ -115,10 +115,9 @@ int ReadRecordRuns(const std::string& name, const RecordRun& run, StoredFile& st
     if (next + read == total) {
       // The last visit: what lies after the file's last whole record (records
       // that came after the first visit are not read, nor counted here).
-      std::error_code ec;
-      const std::uintmax_t size = std::filesystem::file_size(stored.hostPath, ec);
+      const std::optional<std::uint64_t> size = platform::HostFileSize(stored.hostPath);
       const std::uint64_t whole = std::uint64_t{count} * editor::kRecordSize;
-      if (!ec && size > whole) stored.trailingBytes = size - whole;
+      if (size && *size > whole) stored.trailingBytes = *size - whole;
     }
     if (int err = dos::CloseRecordFile(file)) return fail(err);
     pacer.LetGo();

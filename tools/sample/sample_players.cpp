@@ -1,9 +1,5 @@
 #include "tools/sample/sample_players.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 namespace sample {
 namespace {
 
@@ -125,22 +121,6 @@ std::vector<std::uint8_t> DatabaseBytes(const std::vector<PlayerRecord>& players
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
   return bytes;
-}
-
-bool WriteSampleDatabase(const std::string& hostPath, std::size_t count, std::string& error) {
-  std::vector<std::uint8_t> bytes = DatabaseBytes(SamplePlayers(count));
-  std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = "cannot create " + hostPath + ": " + std::strerror(errno);
-    return false;
-  }
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    error = "cannot write " + hostPath + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace sample
