@@ -7,22 +7,12 @@
 #   wide_folder.sh ROVADOD.EXE OMBPLAY.EXE WINE-RUN
 set -eu
 exe=$1 ombplay=$2 run=$3
-here=$(cd "$(dirname "$0")" && pwd)
-# The build's own prefix, which wine-run finds only from inside the build.
-export WINEPREFIX="${WINEPREFIX:-$(cd "$(dirname "$exe")" && pwd)/wineprefix}"
-base=$(mktemp -d)
-socket="rovadod-wide-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  tmux -L "$socket-2" kill-server 2>/dev/null || true
-  rm -rf "$base"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/scratch.sh"
+base=$work
 folder="Сервер Ωμέγα/casino"
 mkdir -p "$base/$folder/копии"
 cp "$exe" "$ombplay" "$base/$folder/"
 cd "$base/$folder"
-. "$here/tmux_screen.sh"
 
 "$run" ./rovadod.exe --help >help.txt || fail "rovadod --help"
 grep -q "^The files, .*: README.txt" help.txt || fail "the help names no README.txt: $(tail -1 help.txt)"
@@ -67,7 +57,8 @@ keys Enter
 wait_end
 
 # Started in the folder: its ROVADOD.CFG, an edit, the log beside it.
-socket="$socket-2"
+# The first run's server is gone before the second starts on its socket.
+while tmux -L "$socket" has-session 2>/dev/null; do sleep 0.1; done
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$base/$folder" \
   "'$run' ./rovadod.exe; echo \$? >'$base/exit-code'; sleep 1"
 wait_for "Record Number: 1 of 25" 60
