@@ -12,6 +12,9 @@
 
 namespace e2e {
 
+// The README's picture: the sample's bulletin, so titled.
+constexpr const char* kBulletinPictureTitle = "An ANSI bulletin in a terminal";
+
 // The emulator gets the file from the top left of a cleared screen.
 svg::ScreenImage ShowAnsiFile(const std::string& bytes, Emulator& emulator);
 

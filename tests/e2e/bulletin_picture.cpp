@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
   if (bulletin.empty()) return 1;
   e2e::Emulator emulator;
   std::ofstream(argv[1], std::ios::binary)
-      << svg::RenderSvg(e2e::ShowAnsiFile(bulletin, emulator), "An ANSI bulletin in a terminal");
+      << svg::RenderSvg(e2e::ShowAnsiFile(bulletin, emulator), e2e::kBulletinPictureTitle);
   return 0;
 }

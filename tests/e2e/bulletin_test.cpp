@@ -1,7 +1,11 @@
 // The ANSI bulletin in a terminal as a caller's sees it: the real ombplay's
 // file, drawn by the emulator, is a closed double frame inside 79 columns
-// with the title, the header and the names in their colours.
+// with the title, the header and the names in their colours; the README's
+// picture of it is today's.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 #include "ansi_screen.h"
 #include "harness.h"
@@ -55,6 +59,14 @@ TEST(Bulletin, AnsiShowsInATerminalAsAFramedTableInTheNamesColours) {
   ASSERT_NE(rainbow.find("Rainbo"), std::string::npos) << rainbow;
   const int r = static_cast<int>(rainbow.find("Rainbo")) + 1;
   for (int i = 0; i < 6; ++i) EXPECT_EQ(AttrOf(image, r + i, 14), i + 1) << i;
+
+  // The README shows this very screen.
+  const std::filesystem::path doc = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "doc";
+  std::ifstream in(doc / "bulletin-ansi.svg", std::ios::binary);
+  std::ostringstream committed;
+  committed << in.rdbuf();
+  EXPECT_TRUE(committed.str() == svg::RenderSvg(image, e2e::kBulletinPictureTitle))
+      << "doc/bulletin-ansi.svg is out of date; make it again with tools/bulletin-pictures";
 }
 
 }  // namespace
