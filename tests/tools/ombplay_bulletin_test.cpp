@@ -268,6 +268,12 @@ TEST_F(Bulletin, ShowsTheColumnsAskedForOnceEachAndTheWholeListWithAll) {
   EXPECT_EQ(lines.size(), 12u);  // five players
   ASSERT_EQ(Run({"bulletin", "--ascii", "--show=", "OMBPLAY.DAT"}), ombplay::kExitOk) << Err();
   EXPECT_NE(LinesOf(Out(), "\r\n")[3].find("#  Player                          Gold |"), std::string::npos) << Out();
+  // A database of empty records still makes a whole bulletin.
+  dir_.WriteFile("OMBPLAY.DAT", testsupport::DatabaseBytes({Player("", "", 0, 0, 0, 0, 0, 0, 5)}));
+  for (const char* format : {"--ascii", "--html"}) {
+    ASSERT_EQ(Run({"bulletin", format, "OMBPLAY.DAT"}), ombplay::kExitOk) << Err();
+    EXPECT_NE(Out().find("No players yet."), std::string::npos) << Out();
+  }
 }
 
 // ---- -o OUT ---------------------------------------------------------------

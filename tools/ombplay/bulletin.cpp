@@ -118,8 +118,9 @@ int BulletinCommand(const std::vector<std::string>& arguments, Output& output, E
   // Begun first: a bulletin that cannot be put in place is refused before
   // the database is read.
   dos::NewFile file;
-  if (out)
+  if (out) {
     if (int err = dos::CreateReplacingFile(file, *out)) return FileError(output, "write", *out, err, LastFileFailure());
+  }
   BulletinRanking ranking(page.columns);
   StoredFile stored;
   std::string message;

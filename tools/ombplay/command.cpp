@@ -183,7 +183,7 @@ std::string OmbplayUsage() {
          "       ombplay check [--strict] FILE\n"
          "       ombplay diff [--csv | --json] FILE OTHER\n"
          "       ombplay bulletin [--ansi | --ascii | --html] [--by FIELD] [--top N|all]\n"
-         "                        [--show FIELD,...] [--title TEXT] [--no-censor] [-o OUT] FILE\n"
+         "               [--show FIELD,...] [--title TEXT] [--no-censor] [-o OUT] FILE\n"
          "       ombplay -h | --help | -V | --version\n";
 }
 
