@@ -79,7 +79,9 @@ int LocateNewFile(NewFile& file, const std::string& name, std::string& reason) {
   }
   file.directory = dir;
   file.directoryPath = r.directory;
-  file.last = r.last;
+  // The entry found without regard to case is the one replaced, not one
+  // more beside it.
+  file.last = replaceable ? r.host.substr(r.host.find_last_of('/') + 1) : r.last;
   file.host = r.host;
   return 0;
 }

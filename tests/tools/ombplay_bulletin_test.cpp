@@ -297,12 +297,13 @@ TEST_F(BulletinFile, WritesOutAndReplacesTheLastOneKeepingItsPermissions) {
   EXPECT_TRUE(Out().empty()) << "a cron job hears nothing when all is well";
   EXPECT_EQ(dir_.ReadFile("SCORES.ANS"), Expected("--ansi"));
   ASSERT_EQ(::chmod(dir_.HostPath("SCORES.ANS").c_str(), 0640), 0);
-  ASSERT_EQ(Run({"bulletin", "--html", "-oSCORES.ANS", "OMBPLAY.DAT"}), ombplay::kExitOk) << Err();
+  // Found as the editor finds names, without regard to case.
+  ASSERT_EQ(Run({"bulletin", "--html", "-oscores.ans", "OMBPLAY.DAT"}), ombplay::kExitOk) << Err();
   EXPECT_EQ(dir_.ReadFile("SCORES.ANS"), Expected("--html"));
   struct stat st;
   ASSERT_EQ(::stat(dir_.HostPath("SCORES.ANS").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_TRUE(Temporaries().empty());
+  EXPECT_EQ(dir_.List("."), (std::vector<std::string>{"OMBPLAY.DAT", "SCORES.ANS"}));
 }
 
 TEST_F(BulletinFile, NeverWritesThroughALinkOrOverWhatIsNoFile) {
