@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: bulletin_picture OUT.svg\n";
     return 2;
   }
-  const std::string bulletin = e2e::OmbplayOutput(".", "bulletin OMBPLAY.DAT");
+  // Uncensored: the picture is the same whatever word list the machine has.
+  const std::string bulletin = e2e::OmbplayOutput(".", "bulletin --no-censor OMBPLAY.DAT");
   if (bulletin.empty()) return 1;
   e2e::Emulator emulator;
   std::ofstream(argv[1], std::ios::binary)

@@ -29,7 +29,9 @@ std::string RowOf(const svg::ScreenImage& image, int row) {
 TEST(Bulletin, AnsiShowsInATerminalAsAFramedTableInTheNamesColours) {
   e2e::TempDir dir;
   e2e::OmbplayOutput(dir.Path().string(), "sample 30 OMBPLAY.DAT");
-  const std::string bulletin = e2e::OmbplayOutput(dir.Path().string(), "bulletin OMBPLAY.DAT");
+  // Uncensored: a word list in this machine's /etc/rovadod is none of the
+  // test's business (the unit tests censor).
+  const std::string bulletin = e2e::OmbplayOutput(dir.Path().string(), "bulletin --no-censor OMBPLAY.DAT");
   ASSERT_FALSE(bulletin.empty());
   e2e::Emulator emulator;
   const svg::ScreenImage image = e2e::ShowAnsiFile(bulletin, emulator);

@@ -25,7 +25,8 @@ fail() {
 "$ombplay" sample 30 OMBPLAY.DAT >/dev/null || fail "no sample database"
 hostile='<i>&amp;"'"'"'</i>'
 "$ombplay" set --no-log OMBPLAY.DAT 9 "kesh_name=$hostile" gold=1500000000 >/dev/null || fail "set refused"
-"$ombplay" bulletin --html -o page.html OMBPLAY.DAT || fail "no page"
+# Uncensored: a word list in this machine's /etc/rovadod is not the test's.
+"$ombplay" bulletin --html --no-censor -o page.html OMBPLAY.DAT || fail "no page"
 
 # Nothing of the caller's: its display, its home, its settings.
 browse() {
