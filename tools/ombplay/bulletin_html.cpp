@@ -23,7 +23,11 @@ constexpr const char* kStyle =
     "th{color:#55ffff;border-bottom:1px solid #5555ff}\n"
     "th.player,td.player{text-align:left}\n"
     "td.ranked{color:#55ff55}\n"
-    "@media (max-width:36rem){body{padding:.25rem;font-size:.85rem}th,td{padding:.2rem .3rem}}\n";
+    "main{overflow-x:auto}\n"
+    // A phone's width: the letters shrink with it, and what still does not
+    // fit scrolls inside the page rather than the page itself.
+    "@media (max-width:36rem){body{padding:.25rem;font-size:min(.85rem,3.1vw)}"
+    "th,td{padding:.15rem .3rem}caption{font-size:1.1em}}\n";
 
 // A run of a name in one colour.
 void AddRun(std::string& out, const std::string& run, std::uint8_t attribute) {
