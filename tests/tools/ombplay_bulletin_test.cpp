@@ -252,6 +252,14 @@ TEST_F(Bulletin, RefusesWhatACronLineGetsWrongBeforeReading) {
     EXPECT_NE(Err().find(c.message), std::string::npos) << Err();
     EXPECT_TRUE(Out().empty());
   }
+  // The database itself, under any name, is never replaced by its bulletin.
+  const std::string database = dir_.ReadFile("OMBPLAY.DAT");
+  ASSERT_EQ(::link(dir_.HostPath("OMBPLAY.DAT").c_str(), dir_.HostPath("HARD.LNK").c_str()), 0);
+  for (const char* out : {"OMBPLAY.DAT", "./ombplay.dat", "HARD.LNK"}) {
+    EXPECT_EQ(Run({"bulletin", "-o", out, "OMBPLAY.DAT"}), ombplay::kExitUsage) << out;
+    EXPECT_NE(Err().find("is the player database itself"), std::string::npos) << Err();
+  }
+  EXPECT_EQ(dir_.ReadFile("OMBPLAY.DAT"), database);
   EXPECT_EQ(Run({"bulletin", "missing.dat"}), ombplay::kExitFile);
   EXPECT_NE(Err().find("ombplay: cannot read missing.dat (DOS error 2)"), std::string::npos) << Err();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 
 #include "display/censor.h"
 #include "editor/field_display.h"
@@ -73,6 +74,14 @@ std::string ReadColumns(const Arguments& args, BulletinColumns& columns) {
   return "";
 }
 
+// Whether OUT is the database under another name (a different spelling, a
+// hard link): replaced by a bulletin, every player's record would be gone.
+bool IsTheDatabase(const std::string& out, const std::string& database) {
+  const std::optional<std::string> outHost = dos::HostPath(out), databaseHost = dos::HostPath(database);
+  std::error_code ec;
+  return outHost && databaseHost && std::filesystem::equivalent(*outHost, *databaseHost, ec) && !ec;
+}
+
 }  // namespace
 
 int BulletinCommand(const std::vector<std::string>& arguments, Output& output, Environment) {
@@ -100,6 +109,10 @@ int BulletinCommand(const std::vector<std::string>& arguments, Output& output, E
   }
   if (std::string problem = BulletinFits(page.title, page.columns); !problem.empty())
     return UsageError(output, "bulletin: " + problem);
+  const std::string& name = args->operands[0];
+  const std::optional<std::string> out = args->Value("-o");
+  if (out && IsTheDatabase(*out, name))
+    return UsageError(output, "bulletin: -o " + *out + " is the player database itself; a bulletin never replaces it");
   page.censor = !args->Has("--no-censor");
   // The editor's list: built-in words and censor.dat where the editor
   // finds it.
@@ -113,8 +126,6 @@ int BulletinCommand(const std::vector<std::string>& arguments, Output& output, E
     }
   }
 
-  const std::string& name = args->operands[0];
-  const std::optional<std::string> out = args->Value("-o");
   // Begun first: a bulletin that cannot be put in place is refused before
   // the database is read.
   dos::NewFile file;
