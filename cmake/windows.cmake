@@ -4,8 +4,10 @@ enable_language(RC)
 # under wine, and a zip archive to ship.
 rovadod_module(rovadod_sample tools/sample)
 rovadod_uses(rovadod_sample rovadod_editor)
+rovadod_module(rovadod_svg tools/svg)
+rovadod_uses(rovadod_svg rovadod_platform)
 rovadod_module(rovadod_ombplay tools/ombplay)
-rovadod_uses(rovadod_ombplay rovadod_sample)
+rovadod_uses(rovadod_ombplay rovadod_sample rovadod_svg)
 add_executable(ombplay tools/ombplay.cpp)
 target_link_libraries(ombplay PRIVATE rovadod_ombplay)
 

@@ -1,5 +1,7 @@
 #include "display/censor.h"
 
+#include <algorithm>
+
 #include "display/markup_state.h"
 #include "display/utils.h"
 #include "platform/dos.h"
@@ -40,6 +42,20 @@ void LoadCensorWords() {
   }
   dos::CloseTextFile(file);
   dos::CheckLastFileOperation();
+}
+
+std::string Censored(std::string text) {
+  const std::string upper = UpperCase(text);
+  std::string hidden(text.size(), '\0');
+  for (const std::string& entry : CensorWords) {
+    if (entry.empty()) continue;
+    const std::string word = UpperCase(entry);
+    for (std::size_t at = upper.find(word); at != std::string::npos; at = upper.find(word, at + 1))
+      std::fill_n(hidden.begin() + static_cast<std::ptrdiff_t>(at), word.size(), '*');
+  }
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (hidden[i]) text[i] = '*';
+  return text;
 }
 
 void InitDisplayLibrary() {

@@ -18,6 +18,11 @@ extern std::array<std::string, kCensorWordCount> CensorWords;
 // failure ends the program.
 void LoadCensorWords();
 
+// The visible text of a name with each stretch that spells a word of the
+// list (letters compared as UpperCase has them, so in either case) turned
+// into as many '*'; empty entries match nothing. Words may overlap.
+std::string Censored(std::string text);
+
 // The display library's start-up: backtick translation off, the list set
 // to its built-in words and censor.dat loaded when present.
 void InitDisplayLibrary();

@@ -1,6 +1,7 @@
 #include "display/markup.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "display/markup_state.h"
 #include "display/utils.h"
@@ -56,12 +57,23 @@ std::size_t CommandLength(char letter) {
   }
 }
 
+// The attribute after a colour command (B, F or C; cmd starts at the
+// tilde); any other command leaves it as it is.
+std::uint8_t AttributeAfter(std::string_view cmd, std::uint8_t attr) {
+  switch (Upper(cmd[1])) {
+    case 'B': return static_cast<std::uint8_t>((attr & 0x8F) | ((HexDigitValue(cmd[2]) & 0x07) << 4));
+    case 'F': return static_cast<std::uint8_t>((attr & 0x70) | HexDigitValue(cmd[2]));
+    case 'C': return PairAttribute(cmd[2], cmd[3]);
+    default: return attr;
+  }
+}
+
 // Carries out one whole command; cmd starts at the tilde.
 void RunCommand(const std::string& cmd) {
   switch (Upper(cmd[1])) {
-    case 'B': con::SetBackground(HexDigitValue(cmd[2])); break;
-    case 'F': con::SetForeground(HexDigitValue(cmd[2])); break;
-    case 'C': SetColourPair(cmd[2], cmd[3]); break;
+    case 'B':
+    case 'F':
+    case 'C': con::SetTextAttribute(AttributeAfter(cmd, con::TextAttribute())); break;
     case 'W': con::ClearScreen(); break;
     case 'X':
       con::MoveCursor(static_cast<int>(LenientNumber(cmd.substr(2, 2))), con::CursorRow());
@@ -71,6 +83,31 @@ void RunCommand(const std::string& cmd) {
       break;
     case 'Z': con::ClearToLineEnd(); break;
     default: break;
+  }
+}
+
+// Goes through a text's tilde commands as they are carried out: `text` is
+// given each run of visible characters and `command` each whole command
+// (from its tilde), in order.
+template <typename OnText, typename OnCommand>
+void WalkMarkup(const std::string& text, OnText onText, OnCommand onCommand) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t tilde = text.find('~', at);
+    if (tilde == std::string::npos) tilde = text.size();
+    if (tilde > at) onText(text.substr(at, tilde - at));
+    if (tilde == text.size()) break;
+    std::size_t length = tilde + 1 < text.size() ? CommandLength(text[tilde + 1]) : 1;
+    if (length == 1 && tilde + 1 < text.size()) {
+      // Not a command: the tilde is dropped and the next character is text,
+      // even another tilde, so "~~" writes one tilde.
+      onText(text.substr(tilde + 1, 1));
+      at = tilde + 2;
+      continue;
+    }
+    // A command cut short by the end of the text is dropped without effect.
+    if (length > 1 && tilde + length <= text.size()) onCommand(text.substr(tilde, length));
+    at = std::min(tilde + length, text.size());
   }
 }
 
@@ -105,27 +142,21 @@ std::string RenderMarkup(std::string text) {
   CutToCapacity(text);
   if (BacktickTranslation) text = TranslateBackticks(std::move(text));
   if (text.find('~') == std::string::npos) return text;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t tilde = text.find('~', at);
-    if (tilde == std::string::npos) tilde = text.size();
-    // Glyphs, so that control characters in a name show in place and never
-    // act on the console.
-    if (tilde > at) con::WriteGlyphs(text.substr(at, tilde - at));
-    if (tilde == text.size()) break;
-    std::size_t length = tilde + 1 < text.size() ? CommandLength(text[tilde + 1]) : 1;
-    if (length == 1 && tilde + 1 < text.size()) {
-      // Not a command: the tilde is dropped and the next character is text,
-      // even another tilde, so "~~" writes one tilde.
-      con::WriteGlyphs(text.substr(tilde + 1, 1));
-      at = tilde + 2;
-      continue;
-    }
-    // A command cut short by the end of the text is dropped without effect.
-    if (length > 1 && tilde + length <= text.size()) RunCommand(text.substr(tilde, length));
-    at = std::min(tilde + length, text.size());
-  }
+  // Glyphs, so that control characters in a name show in place and never
+  // act on the console.
+  WalkMarkup(text, [](const std::string& run) { con::WriteGlyphs(run); }, RunCommand);
   return {};
+}
+
+std::vector<ShownChar> ShownChars(const std::string& text, std::uint8_t attribute) {
+  std::vector<ShownChar> shown;
+  WalkMarkup(
+      text.substr(0, kMaxText),
+      [&](const std::string& run) {
+        for (char ch : run) shown.push_back({ch, attribute});
+      },
+      [&](const std::string& cmd) { attribute = AttributeAfter(cmd, attribute); });
+  return shown;
 }
 
 std::string StripMarkup(std::string text) {
@@ -160,11 +191,12 @@ void WriteMarkupAt(std::uint8_t column, std::uint8_t row, const std::string& tex
   WriteMarkup(text);
 }
 
-void SetColourPair(char background, char foreground) {
+std::uint8_t PairAttribute(char background, char foreground) {
   std::uint8_t high = HexDigitValue(background);
   std::uint8_t blink = high >= 8 ? 0x80 : 0x00;
-  con::SetTextAttribute(
-      static_cast<std::uint8_t>(blink | ((high & 0x07) << 4) | HexDigitValue(foreground)));
+  return static_cast<std::uint8_t>(blink | ((high & 0x07) << 4) | HexDigitValue(foreground));
 }
+
+void SetColourPair(char background, char foreground) { con::SetTextAttribute(PairAttribute(background, foreground)); }
 
 }  // namespace display

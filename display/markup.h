@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace display {
 
@@ -19,6 +20,18 @@ std::string TranslateBackticks(std::string text);
 // command is returned whole, for the caller to write in one piece; otherwise
 // everything is written here and the rest returned is empty.
 std::string RenderMarkup(std::string text);
+
+// One character as a text's markup shows it, in the attribute it gets.
+struct ShownChar {
+  char ch;
+  std::uint8_t attribute;
+};
+// The characters RenderMarkup would write, each with its attribute, the
+// colour commands carried out on `attribute` instead of the console, and
+// those that move the cursor or clear dropped: a text shown somewhere else
+// than the screen (a bulletin). Tilde commands only: the caller translates
+// backtick codes first when they are to count.
+std::vector<ShownChar> ShownChars(const std::string& text, std::uint8_t attribute);
 
 // The characters RenderMarkup would write: the text's visible part.
 std::string StripMarkup(std::string text);
@@ -35,6 +48,8 @@ void WriteMarkupAt(std::uint8_t column, std::uint8_t row, const std::string& tex
 // The whole attribute from two hex digits: background and blink from the
 // first, foreground from the second.
 void SetColourPair(char background, char foreground);
+// The attribute SetColourPair sets.
+std::uint8_t PairAttribute(char background, char foreground);
 
 // 0-15 for a hex digit in either case, 0 for anything else.
 std::uint8_t HexDigitValue(char ch);

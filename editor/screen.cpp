@@ -29,18 +29,6 @@ constexpr std::uint8_t kNoteRow = 24;
 
 void MoveTo(int column, int row) { con::MoveCursor(column, row); }
 
-// A tilde stored in a name is shown as itself: left as it is, the file's
-// text would be carried out as a screen command (clear the screen, move the
-// cursor) and could paint over the other fields. A doubled tilde is the
-// markup's literal tilde; backtick colour codes in names still act.
-std::string ShownName(const std::string& name) {
-  std::string shown;
-  for (char c : name) {
-    if (c == '~') shown += '~';
-    shown += c;
-  }
-  return shown;
-}
 
 // Where a field's value stands on the editor screen, and how many columns
 // clearing it takes. The widths cover the widest text the field can show
@@ -69,6 +57,15 @@ ValueArea AreaOf(char key) {
 
 }  // namespace
 
+std::string NameMarkup(const std::string& name) {
+  std::string shown;
+  for (char c : name) {
+    if (c == '~') shown += '~';
+    shown += c;
+  }
+  return shown;
+}
+
 void RedrawFieldValue(char key) { Shown().ShowField(key); }
 
 void PaintFieldValue(char key) {
@@ -80,8 +77,8 @@ void PaintFieldValue(char key) {
 std::string FieldText(char key) {
   std::string text;
   switch (key) {
-    case '1': text = "`!" + ShownName(CurrentPlayer.RealName); break;
-    case '2': text = "`$" + ShownName(CurrentPlayer.GameName); break;
+    case '1': text = "`!" + NameMarkup(CurrentPlayer.RealName); break;
+    case '2': text = "`$" + NameMarkup(CurrentPlayer.GameName); break;
     case '3': text = "`@" + NumberText(CurrentPlayer.PlayerNumber); break;
     case '4': text = StatText(CurrentPlayer.VisitsToday, NumberText); break;
     case '5': text = StatText(CurrentPlayer.KidsSold, NumberText); break;

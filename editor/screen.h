@@ -7,6 +7,12 @@
 
 namespace editor {
 
+// A tilde stored in a name is shown as itself: left as it is, the file's
+// text would be carried out as a screen command (clear the screen, move the
+// cursor) and could paint over the other fields. A doubled tilde is the
+// markup's literal tilde; backtick colour codes in names still act.
+std::string NameMarkup(const std::string& name);
+
 // Shows the record whole: on the full screen, clears the screen and draws it
 // whole, ending with the cursor behind the prompt on row 13.
 void DrawEditorScreen();

@@ -203,18 +203,28 @@ struct NewFile {
   std::string last;       // the name it gets in the directory
   std::string temporary;  // the temporary's name there
   bool placed = false;
+  bool replacing = false;  // made by CreateReplacingFile
 };
 
 // 3 when a directory on the way is missing, 5 when the directory cannot be
 // written, 80 when an entry of the name exists (a file, a directory, a
 // link, also one that points nowhere).
 int CreateNewFile(NewFile& file, const std::string& name);
+// The same for a file made again and again under one name (a bulletin): an
+// existing regular file of the name is replaced whole when the new one is
+// given its name, and the new one keeps its permissions. An entry of the
+// name that is no regular file is refused with 80, a symbolic link too (also
+// one that points nowhere): nothing is written through a link, so a link
+// put in the place of a bulletin cannot aim the write at another file; name
+// the file it points to instead.
+int CreateReplacingFile(NewFile& file, const std::string& name);
 // At the end of what is written; 101 when the disk cannot take all of it.
 int AppendNewFile(NewFile& file, const char* data, std::size_t size);
 // Back to a size it had before.
 int CutNewFile(NewFile& file, std::uint64_t size);
 // Flushed and given its name: 80 when an entry of the name has appeared
-// meanwhile, 101 when it could not be flushed (also when the directory
+// meanwhile (a replacing file takes the name whatever holds it then; a
+// link there is replaced, never followed), 101 when it could not be flushed (also when the directory
 // could not be; the file then has its name).
 int PlaceNewFile(NewFile& file);
 // A file not in place is removed; nothing is told.

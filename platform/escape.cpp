@@ -16,6 +16,7 @@ enum class As : std::uint8_t {
   Text,   // the rule's text, once for each byte the character takes
   Hex,    // the rule's text, then the value as two lower-case hex digits
   Glyph,  // the UTF-8 of the Unicode character of the byte's code page 437 glyph
+  Ascii,  // the byte's plain ASCII stand-in, one character
 };
 
 // Characters first..last (all below 0x100) written as `as` says.
@@ -68,7 +69,30 @@ constexpr Rule kMessageRules[] = {
     {0x7F, 0x9F, As::Text, "?"},
 };
 
+// A page's text: the characters markup is made of as references, every
+// other byte as its glyph, so a control byte shows as the screen shows it.
+constexpr Rule kHtmlRules[] = {
+    {'&', '&', As::Text, "&amp;"},  {'<', '<', As::Text, "&lt;"},   {'>', '>', As::Text, "&gt;"},
+    {'"', '"', As::Text, "&quot;"}, {'\'', '\'', As::Text, "&#39;"}, {0x00, 0x1F, As::Glyph, ""},
+    {0x7F, 0xFF, As::Glyph, ""},
+};
+
+// A code page 437 file that a caller's terminal is sent as it is: only the
+// bytes a terminal obeys are changed.
+constexpr Rule kCp437FileRules[] = {
+    {0x00, 0x1F, As::Ascii, ""},
+    {0x7F, 0x7F, As::Ascii, ""},
+};
+
+constexpr Rule kAsciiFileRules[] = {
+    {0x00, 0x1F, As::Ascii, ""},
+    {0x7F, 0xFF, As::Ascii, ""},
+};
+
 constexpr Table kLog = MakeTable(kLogRules);
+constexpr Table kHtml = MakeTable(kHtmlRules);
+constexpr Table kCp437File = MakeTable(kCp437FileRules);
+constexpr Table kAsciiFile = MakeTable(kAsciiFileRules);
 constexpr Table kJson = MakeTable(kJsonRules);
 constexpr Table kMessage = MakeTable(kMessageRules, true, "?");
 
@@ -111,6 +135,9 @@ std::string Escape(std::string_view in, const Table& table) {
       case As::Glyph:
         AppendUtf8(out, terminal::UnicodeOfCp437(static_cast<std::uint8_t>(*c)));
         break;
+      case As::Ascii:
+        out += terminal::AsciiGlyph(static_cast<std::uint8_t>(*c));
+        break;
     }
   }
   return out;
@@ -132,6 +159,12 @@ std::string EscapeLog(std::string_view bytes) { return Escape(bytes, kLog); }
 std::string EscapeJson(std::string_view bytes) { return Escape(bytes, kJson); }
 
 std::string EscapeMessage(std::string_view text) { return Escape(text, kMessage); }
+
+std::string EscapeHtml(std::string_view cp437) { return Escape(cp437, kHtml); }
+
+std::string EscapeCp437File(std::string_view cp437) { return Escape(cp437, kCp437File); }
+
+std::string EscapeAsciiFile(std::string_view cp437) { return Escape(cp437, kAsciiFile); }
 
 std::optional<std::string> UnescapeLog(std::string_view logged) {
   // Read with the log's own rules, so that the two cannot drift apart.

@@ -34,4 +34,18 @@ std::string EscapeJson(std::string_view bytes);
 // '?', every well-formed character else as it is.
 std::string EscapeMessage(std::string_view text);
 
+// Code page 437 text as the text of an HTML page (UTF-8): & < > " and ' as
+// character references, every byte from 0x80 and every control byte and
+// DEL as the UTF-8 of its glyph (0x00 a blank), the rest as it is. Nothing
+// in it is markup, and no control character is left.
+std::string EscapeHtml(std::string_view cp437);
+
+// Code page 437 text for a file a terminal is sent as it is (a bulletin):
+// control bytes and DEL as their ASCII stand-ins (ESC as '<'), every other
+// byte as it is, one byte for one, so columns stay where they were.
+std::string EscapeCp437File(std::string_view cp437);
+// The same in plain ASCII: every byte from 0x80 too as its stand-in (frames
+// as + - |, accented letters as their base letter).
+std::string EscapeAsciiFile(std::string_view cp437);
+
 }  // namespace platform

@@ -60,10 +60,13 @@ int LocateNewFile(NewFile& file, const std::string& name, std::string& reason) {
   // and is never written through.
   struct stat st;
   const bool entry = ::lstat(r.host.c_str(), &st) == 0;
-  if (r.exists || entry) {
+  const bool replaceable = file.replacing && entry && S_ISREG(st.st_mode);
+  if ((r.exists || entry) && !replaceable) {
     if (entry && S_ISLNK(st.st_mode))
       reason = r.host + (r.exists ? " is a symbolic link" : " is a symbolic link that points nowhere") +
                "; a new file is never written through one.";
+    else if (file.replacing)
+      reason = r.host + " is no regular file; only a regular file is replaced.";
     else
       reason = r.host + " already exists; a new file is never written over one.";
     return kFileExists;
@@ -76,7 +79,9 @@ int LocateNewFile(NewFile& file, const std::string& name, std::string& reason) {
   }
   file.directory = dir;
   file.directoryPath = r.directory;
-  file.last = r.last;
+  // The entry found without regard to case is the one replaced, not one
+  // more beside it.
+  file.last = replaceable ? r.host.substr(r.host.find_last_of('/') + 1) : r.last;
   file.host = r.host;
   return 0;
 }
@@ -129,6 +134,11 @@ int CreateTemporary(NewFile& file, std::string& reason) {
     reason = "the temporary file " + file.temporary + " in " + file.directoryPath + " could not be made: " + Reason(err);
     return ErrorFromErrno(err, kAccessDenied);
   }
+  // A bulletin a web server reads stays readable to it.
+  struct stat replaced;
+  if (file.replacing && ::fstatat(Fd(file.directory), file.last.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(replaced.st_mode))
+    ::fchmod(fd, replaced.st_mode & 0777);
   // Where locks are not kept, the process check alone protects it.
   struct flock lock {};
   lock.l_type = F_WRLCK;
@@ -163,6 +173,17 @@ int PlaceTemporary(NewFile& file, std::string& reason) {
   const int dir = Fd(file.directory);
   const char* from = file.temporary.c_str();
   const char* to = file.last.c_str();
+  if (file.replacing) {
+    // rename replaces the entry itself: a link put there meanwhile is
+    // replaced, never written through.
+    if (::renameat(dir, from, dir, to) == 0) {
+      file.temporary.clear();
+      return 0;
+    }
+    int err = errno;
+    reason = Reason(err);
+    return ErrorFromErrno(err, kAccessDenied);
+  }
 #ifdef RENAME_NOREPLACE
   if (::renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0) return 0;
   int err = errno;

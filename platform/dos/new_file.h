@@ -30,7 +30,8 @@ std::optional<std::uint32_t> TemporaryOwner(const std::string& entry);
 // Looks the name up and fills in host, directoryPath, last and directory
 // (opened, where the host opens directories): 0, or 3 (a directory on the
 // way missing, or no single name), 5, or 80 (an entry of that name exists,
-// a link that points nowhere too).
+// a link that points nowhere too; for a replacing file, one that is no
+// regular file).
 int LocateNewFile(NewFile& file, const std::string& name, std::string& reason);
 
 // The names in the file's directory, hidden ones too.
@@ -45,8 +46,9 @@ bool RemoveAbandonedTemporary(const NewFile& file, const std::string& entry, std
 std::uint32_t CurrentProcess();
 
 // Creates the temporary, which must not exist, and opens it for writing,
-// held so that no other writer's clean-up removes it: 0, 80 when the name
-// is taken, or another DOS error.
+// held so that no other writer's clean-up removes it (for a replacing file
+// with the permissions of the file it replaces): 0, 80 when the name is
+// taken, or another DOS error.
 int CreateTemporary(NewFile& file, std::string& reason);
 
 // Writes all of data at the offset: the bytes written.
@@ -57,7 +59,8 @@ bool CutTemporary(NewFile& file, std::uint64_t size, std::string& reason);
 bool FlushTemporary(NewFile& file, std::string& reason);
 
 // Gives the temporary the file's name, only while no entry of that name
-// exists: 0, 80 when one does, or another DOS error. The temporary's own
+// exists (a replacing file: whatever entry has it, in one step): 0, 80 when
+// one does, or another DOS error. The temporary's own
 // name may stay behind (a link made, the process killed before it took the
 // old name away): it is then an abandoned temporary like any other.
 int PlaceTemporary(NewFile& file, std::string& reason);

@@ -78,8 +78,11 @@ std::optional<std::uint32_t> TemporaryOwner(const std::string& entry) {
 
 NewFile::~NewFile() { DiscardNewFile(*this); }
 
-int CreateNewFile(NewFile& file, const std::string& name) {
+namespace {
+
+int BeginNewFile(NewFile& file, const std::string& name, bool replacing) {
   DiscardNewFile(file);
+  file.replacing = replacing;
   file.name = name;
   file.host = file.directoryPath = file.last = file.temporary = "";
   file.size = 0;
@@ -99,6 +102,12 @@ int CreateNewFile(NewFile& file, const std::string& name) {
     }
   }
 }
+
+}  // namespace
+
+int CreateNewFile(NewFile& file, const std::string& name) { return BeginNewFile(file, name, false); }
+
+int CreateReplacingFile(NewFile& file, const std::string& name) { return BeginNewFile(file, name, true); }
 
 int AppendNewFile(NewFile& file, const char* data, std::size_t size) {
   if (file.native == -1 || file.placed) return Fail(kFileNotOpen, "write", file.name, "The new file is not open.");

@@ -45,10 +45,12 @@ int LocateNewFile(NewFile& file, const std::string& name, std::string& reason) {
     return kPathNotFound;
   }
   // The attributes are the link's own, also when it points nowhere.
-  if (r.exists) {
-    reason = (r.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                 ? r.host + " is a link; a new file is never written through one."
-                 : r.host + " already exists; a new file is never written over one.";
+  const bool link = (r.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  const bool regular = !link && !(r.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+  if (r.exists && !(file.replacing && regular)) {
+    reason = link              ? r.host + " is a link; a new file is never written through one."
+             : file.replacing ? r.host + " is no regular file; only a regular file is replaced."
+                              : r.host + " already exists; a new file is never written over one.";
     return kFileExists;
   }
   file.directoryPath = r.directory;
@@ -140,8 +142,8 @@ int PlaceTemporary(NewFile& file, std::string& reason) {
   // keeps another writer's clean-up away from it.
   CloseHandle(H(file.native));
   file.native = -1;
-  if (MoveFileExW(Wide(file, file.temporary).c_str(), Wide(file, file.last).c_str(), MOVEFILE_WRITE_THROUGH))
-    return 0;
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (file.replacing ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (MoveFileExW(Wide(file, file.temporary).c_str(), Wide(file, file.last).c_str(), flags)) return 0;
   DWORD err = GetLastError();
   if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return kFileExists;
   reason = Reason(err);

@@ -114,4 +114,17 @@ TEST_F(Censor, ADirectoryOfThatNameEndsTheStartUpWithTheRunTimeError) {
       << platform::LastRunTimeErrorReport();
 }
 
+TEST_F(Censor, CensoredHidesEachWordOfTheListInEitherCase) {
+  dir_.WriteFile("censor.dat", "gosh\r\n\r\nos\r\n");
+  display::InitDisplayLibrary();
+  struct Case {
+    const char* text;
+    const char* censored;
+  } cases[] = {
+      {"Shitake", "****ake"}, {"my GOSH", "my ****"}, {"gOsHoS", "******"},  // overlapping words
+      {"clean", "clean"},     {"", ""},               {"sh it", "sh it"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(display::Censored(c.text), c.censored) << c.text;
+}
+
 }  // namespace

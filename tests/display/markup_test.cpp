@@ -310,4 +310,43 @@ TEST_F(Markup, CentredLinesStartAt40LessHalfTheVisibleWidth) {
   }
 }
 
+// What RenderMarkup writes, and in which colour, without the console: the
+// same characters the screen gets, whatever colour it started in.
+TEST(ShownChars, GiveTheScreensCharactersAndColours) {
+  struct Case {
+    std::string text;
+    std::uint8_t start;
+    std::string chars;
+    std::vector<std::uint8_t> attributes;
+  } cases[] = {
+      {"ab", 0x0E, "ab", {0x0E, 0x0E}},
+      {"a~C04b~F2c", 0x07, "abc", {0x07, 0x04, 0x02}},
+      {"~B1x~C9Ey", 0x8E, "xy", {0x9E, 0x9E}},  // blink kept by B, set by C 9
+      {"~F2x", 0x9E, "x", {0x12}},              // F clears the blink
+      {"a~Wb~X05c~Y03d~Ze", 0x07, "abcde", {0x07, 0x07, 0x07, 0x07, 0x07}},  // moves and clears dropped
+      {"~~a~Gb~C0", 0x07, "~aGb", {0x07, 0x07, 0x07, 0x07}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string chars;
+    std::vector<std::uint8_t> attributes;
+    for (const display::ShownChar& shown : display::ShownChars(c.text, c.start)) {
+      chars += shown.ch;
+      attributes.push_back(shown.attribute);
+    }
+    EXPECT_EQ(chars, c.chars);
+    EXPECT_EQ(chars, display::StripMarkup(c.text));
+    EXPECT_EQ(attributes, c.attributes);
+    // The screen agrees.
+    headless::Start();
+    con::InitConsole();
+    con::SetTextAttribute(c.start);
+    con::MoveCursor(1, 1);
+    display::WriteMarkup(c.text);
+    if (c.text.find('~') == std::string::npos) continue;
+    for (std::size_t i = 0; i < c.chars.size() && c.text.find_first_of("WXYZ") == std::string::npos; ++i)
+      EXPECT_EQ(headless::AttrAt(static_cast<int>(i + 1), 1), c.attributes[i]) << i;
+  }
+}
+
 }  // namespace

@@ -97,6 +97,40 @@ TEST_F(NewFiles, ANameTakenMeanwhileIsLeftAsItIsAndTheTemporaryGoes) {
   EXPECT_FALSE(dir_.Exists("sub/COPY.DAT.nowhere"));
 }
 
+// A bulletin made again every hour: whatever holds its name when it is
+// put in place is replaced in one step, a link too (never followed).
+TEST_F(NewFiles, AReplacingFileTakesTheNameFromWhateverHoldsItThen) {
+  std::ofstream(dir_.HostPath("target")) << "kept";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> take;
+  };
+  const Case cases[] = {
+      {"nothing", [](const std::string&) {}},
+      {"last hour's file", [](const std::string& path) { std::ofstream(path) << "last hour's"; }},
+      {"a link put there meanwhile", [&](const std::string& path) { fs::create_symlink(dir_.HostPath("target"), path); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_.HostPath("SCORES.ANS"));
+    dos::NewFile file;
+    ASSERT_EQ(dos::CreateReplacingFile(file, "SCORES.ANS"), 0);
+    ASSERT_EQ(Write(file, "new"), 0);
+    c.take(dir_.HostPath("SCORES.ANS"));
+    ASSERT_EQ(dos::PlaceNewFile(file), 0);
+    EXPECT_EQ(fs::symlink_status(dir_.HostPath("SCORES.ANS")).type(), fs::file_type::regular);
+    EXPECT_EQ(dir_.ReadFile("SCORES.ANS"), "new");
+    EXPECT_EQ(dir_.ReadFile("target"), "kept");
+    EXPECT_EQ(dir_.List(), (std::vector<std::string>{"SCORES.ANS", "target"}));
+  }
+  // At the start only a regular file may hold the name.
+  fs::remove(dir_.HostPath("SCORES.ANS"));
+  fs::create_symlink(dir_.HostPath("target"), dir_.HostPath("SCORES.ANS"));
+  dos::NewFile file;
+  EXPECT_EQ(dos::CreateReplacingFile(file, "SCORES.ANS"), dos::kFileExists);
+  EXPECT_EQ(dir_.ReadFile("target"), "kept");
+}
+
 TEST_F(NewFiles, EveryFailureTakesTheTemporaryAwayAndLeavesTheNameFree) {
   {
     dos::NewFile file;

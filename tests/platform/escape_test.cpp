@@ -1,5 +1,5 @@
-// The three outputs' rule tables: the log, the JSON dump and the messages to
-// a terminal, and reading the log back.
+// The outputs' rule tables: the log, the JSON dump, the messages to a
+// terminal and the bulletins, and reading the log back.
 #include "platform/escape.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +107,35 @@ TEST(EscapeJson, QuotesControlsAndTheHighHalfAsJsonReadersExpect) {
   for (int b = 0; b < 256; ++b) {
     const std::string json = platform::EscapeJson(std::string(1, static_cast<char>(b)));
     EXPECT_TRUE(SafeForATerminal(json)) << b << ": " << Hex(json);
+  }
+}
+
+TEST(EscapeBulletins, NothingAPlayerTypedActsInAPageOrATerminal) {
+  const Case html[] = {
+      {"markup", "<b>&amp;</b>", "&lt;b&gt;&amp;amp;&lt;/b&gt;"},
+      {"quotes", "\"'", "&quot;&#39;"},
+      {"ESC and BEL as their glyphs", "\x1b[2J\x07", "\xE2\x86\x90[2J\xE2\x80\xA2"},
+      {"NUL as a blank", "\0"s, " "},
+      {"the high half as UTF-8", "\x81\x9b\xcd", "\xC3\xBC\xC2\xA2\xE2\x95\x90"},
+  };
+  for (const Case& c : html) EXPECT_EQ(platform::EscapeHtml(c.in), c.out) << c.what;
+  const Case cp437[] = {
+      {"text and the high half as they are", "<b>\x81\xcd\x9b", "<b>\x81\xcd\x9b"},
+      {"ESC, CR, LF, BEL, DEL as look-alikes", "\x1b[2J\r\n\x07\x7f", "<[2Jd#.^"},
+  };
+  for (const Case& c : cp437) EXPECT_EQ(platform::EscapeCp437File(c.in), c.out) << c.what;
+  EXPECT_EQ(platform::EscapeAsciiFile("\xc9\xcd\xbb\xba\x81\x1b"), "+-+|u<");
+  for (int b = 0; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    const std::string page = platform::EscapeHtml(byte);
+    EXPECT_TRUE(SafeForATerminal(page)) << b;
+    EXPECT_EQ(page.find_first_of("<>\"'"), std::string::npos) << b;
+    // One byte for one, so that columns stay; no control byte.
+    for (const std::string& file : {platform::EscapeCp437File(byte), platform::EscapeAsciiFile(byte)}) {
+      ASSERT_EQ(file.size(), 1u) << b;
+      EXPECT_FALSE(static_cast<unsigned char>(file[0]) < 0x20 || file[0] == 0x7f) << b;
+    }
+    EXPECT_LT(static_cast<unsigned char>(platform::EscapeAsciiFile(byte)[0]), 0x80) << b;
   }
 }
 

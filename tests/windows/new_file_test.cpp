@@ -1,6 +1,7 @@
 // New files put in place whole on Windows: named only once whole and only
 // where nothing has that name, the temporary gone after every failure, and
-// only abandoned temporaries cleaned up, never one another process holds.
+// only abandoned temporaries cleaned up, never one another process holds;
+// a replacing one takes the place of a regular file only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +83,24 @@ TEST_F(WinNewFiles, ANameTakenBeforeOrMeanwhileIsLeftAsItIs) {
   EXPECT_EQ(List(), (std::vector<std::string>{"COPY.DAT", "TAKEN.DAT"}));
   EXPECT_EQ(dir.Read("TAKEN.DAT"), "theirs");
   EXPECT_EQ(dir.Read("COPY.DAT"), "theirs too");
+}
+
+// A bulletin made again every hour replaces the last one in one step; a
+// directory of the name is refused.
+TEST_F(WinNewFiles, AReplacingFileReplacesOnlyARegularFile) {
+  dir.Write("SCORES.ANS", "last hour's");
+  {
+    dos::NewFile file;
+    ASSERT_EQ(dos::CreateReplacingFile(file, "scores.ans"), 0);
+    ASSERT_EQ(Write(file, "new"), 0);
+    dir.Write("SCORES.ANS", "written meanwhile");
+    ASSERT_EQ(dos::PlaceNewFile(file), 0);
+  }
+  EXPECT_EQ(List(), std::vector<std::string>{"SCORES.ANS"});
+  EXPECT_EQ(dir.Read("SCORES.ANS"), "new");
+  CreateDirectoryA((dir.Path() + "A.DIR").c_str(), nullptr);
+  dos::NewFile file;
+  EXPECT_EQ(dos::CreateReplacingFile(file, "A.DIR"), dos::kFileExists);
 }
 
 TEST_F(WinNewFiles, AFullDiskLeavesNothing) {

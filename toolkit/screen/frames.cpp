@@ -26,14 +26,7 @@ void ScrollBarDefaults() {
 
 namespace {
 
-// Border sets: left side, top-left, top edge, top-right, right side,
-// bottom-left, bottom edge, bottom-right.
-constexpr char kBorderSets[3][9] = {
-    "        ",
-    "\xB3\xDA\xC4\xBF\xB3\xC0\xC4\xD9",
-    "\xBA\xC9\xCD\xBB\xBA\xC8\xCD\xBC",
-};
-enum Border { kLeft, kTopLeft, kTop, kTopRight, kRight, kBottomLeft, kBottom, kBottomRight };
+using namespace border;
 
 // 3-D sets: top-left, horizontal, top-right, vertical, bottom-right, bottom-left.
 constexpr char k3DSets[2][7] = {"\xDA\xC4\xBF\xB3\xD9\xC0", "\xC9\xCD\xBB\xBA\xBC\xC8"};

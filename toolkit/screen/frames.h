@@ -19,6 +19,17 @@ extern std::uint8_t ScrollTrackChar;
 
 void ScrollBarDefaults();
 
+// The line frames' characters (code page 437), blank, single and double
+// lines (DrawBox styles 0-2), in the order of border::Part.
+inline constexpr char kBorderSets[3][9] = {
+    "        ",
+    "\xB3\xDA\xC4\xBF\xB3\xC0\xC4\xD9",
+    "\xBA\xC9\xCD\xBB\xBA\xC8\xCD\xBC",
+};
+namespace border {
+enum Part { kLeft, kTopLeft, kTop, kTopRight, kRight, kBottomLeft, kBottom, kBottomRight };
+}
+
 void DrawBox(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,
              std::uint8_t attr, std::uint8_t style);
 // lines 2: double set, else single.

@@ -6,6 +6,8 @@
 
 #include "editor/state.h"
 #include "editor/usage.h"
+#include "tools/ombplay/arguments.h"
+#include "tools/ombplay/bulletin.h"
 #include "tools/ombplay/check.h"
 #include "tools/ombplay/command_help.h"
 #include "tools/ombplay/diff.h"
@@ -20,12 +22,6 @@ namespace ombplay {
 namespace {
 
 enum class Format { Table, Csv, Json };
-
-// As GNU programs word it: the problem, then where the usage is.
-int UsageError(Output& output, const std::string& problem) {
-  output.err += "ombplay: " + SafeMessageText(problem) + "\n" + editor::HelpHint("ombplay");
-  return kExitUsage;
-}
 
 int Dump(const std::vector<std::string>& arguments, Output& output, Environment environment) {
   std::optional<Format> format;
@@ -131,6 +127,7 @@ constexpr CommandRule kCommands[] = {
     {"revert", RevertCommand},
     {"check", CheckCommand},
     {"diff", DiffCommand},
+    {"bulletin", BulletinCommand},
 };
 
 std::string OmbplayHelp() {
@@ -154,6 +151,8 @@ std::string OmbplayHelp() {
          "          checked first; --dry-run shows what would change.\n"
          "  backup  copies FILE, read under the lock, into DEST, which must not exist\n"
          "          (or into the directory DEST, under FILE's name).\n"
+         "  bulletin  the standings for the board: an ANSI or ASCII bulletin or an\n"
+         "          HTML page of the top players by a stat (-o OUT replaces OUT whole).\n"
          "\n"
          "Writes are merged into the records as stored, under the lock, as the\n"
          "editor's are (up to 256 records a visit), and each changed value goes to\n"
@@ -183,6 +182,8 @@ std::string OmbplayUsage() {
          "       ombplay revert [--dry-run] [--no-log | --log LOG] FILE ENTRY...\n"
          "       ombplay check [--strict] FILE\n"
          "       ombplay diff [--csv | --json] FILE OTHER\n"
+         "       ombplay bulletin [--ansi | --ascii | --html] [--by FIELD] [--top N|all]\n"
+         "               [--show FIELD,...] [--title TEXT] [--no-censor] [-o OUT] FILE\n"
          "       ombplay -h | --help | -V | --version\n";
 }
 

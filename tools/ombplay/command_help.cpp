@@ -33,6 +33,23 @@ constexpr CommandWords kWords[] = {
     {"backup",
      "Copies FILE, read under the lock, into DEST, which must not exist (or into\n"
      "the directory DEST, under FILE's name).\n"},
+    {"bulletin",
+     "Makes the standings for the board: the players ranked by --by FIELD (gold,\n"
+     "gems, strength, defense, kids_sold or visits_today; gold unless given),\n"
+     "highest first, ties in the order of their records, the first --top N (10\n"
+     "unless given; all for every player); records without names are left out.\n"
+     "Each line: the rank, the KESH name as the game shows it (its colour codes\n"
+     "as colours, censored words as *; --no-censor shows them) and the value,\n"
+     "then the --show columns (gems,strength unless given; '' for none). The\n"
+     "real name is never shown.\n"
+     "  --ansi   (the default) a code page 437 bulletin with ANSI colours, a\n"
+     "           double frame, CR LF line ends and a Ctrl-Z at the end\n"
+     "  --ascii  the same in plain ASCII with + - | frames and no colours\n"
+     "  --html   one self-contained UTF-8 page for the board's website\n"
+     "The bulletin goes to standard output, or with -o OUT into OUT, written\n"
+     "whole beside it and put in its place in one step (an existing OUT is\n"
+     "replaced; a link at OUT is refused, name the file it points to). The\n"
+     "database is only read, under the shared lock, as dump reads it.\n"},
 };
 
 constexpr std::string_view kLogWords =
@@ -45,7 +62,8 @@ bool AsksForHelp(const std::vector<std::string>& arguments) {
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     if (a == "--") return false;
-    if (a == "--log") ++i;
+    // An option's value may be "-h": a title, a file.
+    if (a == "--log" || a == "--by" || a == "--top" || a == "--show" || a == "--title" || a == "-o") ++i;
     else if (a == "-h" || a == "--help") return true;
   }
   return false;
@@ -55,14 +73,24 @@ std::optional<std::string> CommandHelp(const std::string& command) {
   const std::string usage = OmbplayUsage();
   const std::string wanted = "ombplay " + command;
   std::string lines;
+  // Where the command's line stands in the usage: a line that goes on
+  // (it starts with blanks and names no command) goes on below it here.
+  std::size_t column = std::string_view::npos;
   for (std::size_t start = 0; start < usage.size();) {
     std::size_t end = usage.find('\n', start);
     if (end == std::string::npos) end = usage.size();
     std::string_view line(usage.data() + start, end - start);
     const std::size_t at = line.find(wanted);
     const std::string_view rest = at == std::string_view::npos ? "" : line.substr(at + wanted.size());
-    if (at != std::string_view::npos && (rest.empty() || rest.front() == ' '))
+    if (at != std::string_view::npos && (rest.empty() || rest.front() == ' ')) {
       lines += std::string(lines.empty() ? "Usage: " : "       ") + std::string(line.substr(at)) + "\n";
+      column = at;
+    } else if (column != std::string_view::npos && line.find("ombplay ") == std::string_view::npos &&
+               line.size() > column && line.find_first_not_of(' ') > column) {
+      lines += "       " + std::string(line.substr(column)) + "\n";
+    } else {
+      column = std::string_view::npos;
+    }
     start = end + 1;
   }
   if (lines.empty()) return std::nullopt;

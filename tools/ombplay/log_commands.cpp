@@ -22,7 +22,8 @@ namespace {
 
 using editor::PlayerField;
 
-int UsageError(Output& output, const std::string& problem) {
+// Its usage in full, as the log commands have always shown it.
+int UsageMistake(Output& output, const std::string& problem) {
   output.err += "ombplay: " + SafeMessageText(problem) + "\n" + OmbplayUsage();
   return kExitUsage;
 }
@@ -186,13 +187,13 @@ int HistoryCommand(const std::vector<std::string>& arguments, Output& output, En
   std::optional<Arguments> args = Split(arguments, {}, output);
   if (!args) return kExitUsage;
   if (args->operands.empty() || args->operands.size() > 2)
-    return UsageError(output, "history needs a file and, if you like, a record number");
+    return UsageMistake(output, "history needs a file and, if you like, a record number");
   const std::string& file = args->operands[0];
   std::uint64_t record = 0;
   std::string recordText;
   if (args->operands.size() == 2) {
     if (!WholeNumber(args->operands[1], record) || record == 0 || record > kMaxRecords)
-      return UsageError(output, "history: \"" + args->operands[1] + "\" is not a record number (they count from 1)");
+      return UsageMistake(output, "history: \"" + args->operands[1] + "\" is not a record number (they count from 1)");
     recordText = std::to_string(record);
   }
   const std::string log = LogName(*args);
@@ -215,13 +216,13 @@ int HistoryCommand(const std::vector<std::string>& arguments, Output& output, En
 int RevertCommand(const std::vector<std::string>& arguments, Output& output, Environment environment) {
   std::optional<Arguments> args = Split(arguments, {.dryRun = true}, output);
   if (!args) return kExitUsage;
-  if (args->operands.size() < 2) return UsageError(output, "revert needs a file and one or more entries");
+  if (args->operands.size() < 2) return UsageMistake(output, "revert needs a file and one or more entries");
   const std::string& file = args->operands[0];
   std::string problem;
   std::vector<std::uint64_t> singles;
   std::optional<std::vector<EntrySpan>> spans =
       EntrySpans(std::vector<std::string>(args->operands.begin() + 1, args->operands.end()), singles, problem);
-  if (!spans) return UsageError(output, "revert: " + problem);
+  if (!spans) return UsageMistake(output, "revert: " + problem);
 
   // The named lines, read before anything is written: the revert's own
   // lines may then go to the end of the same log.

@@ -19,21 +19,10 @@
 #include "tools/ombplay/values.h"
 
 namespace ombplay {
-namespace {
-
-using editor::PlayerField;
 
 int UsageError(Output& output, const std::string& problem) {
   output.err += "ombplay: " + SafeMessageText(problem) + "\n" + editor::HelpHint("ombplay");
   return kExitUsage;
-}
-
-// A record number as typed, from 1; 0 when it is none.
-std::uint32_t RecordArgument(const std::string& text) {
-  std::uint32_t n = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return 0;
-  return n;
 }
 
 int FileError(Output& output, const std::string& what, const std::string& name, int error,
@@ -41,6 +30,18 @@ int FileError(Output& output, const std::string& what, const std::string& name, 
   output.err += "ombplay: cannot " + what + " " + SafeMessageText(name) + " (DOS error " + std::to_string(error) +
                 "): " + SafeMessageText(message) + "\n";
   return kExitFile;
+}
+
+namespace {
+
+using editor::PlayerField;
+
+// A record number as typed, from 1; 0 when it is none.
+std::uint32_t RecordArgument(const std::string& text) {
+  std::uint32_t n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return 0;
+  return n;
 }
 
 int PastEnd(Output& output, const std::string& name, std::uint32_t record, std::uint32_t records) {
@@ -60,9 +61,9 @@ bool Arguments::Has(const std::string& flag) const {
 }
 
 // The options may stand anywhere; "--" ends them, so that a value or a
-// name may start with "-". --log takes the next argument (or --log=FILE);
-// it may be given once, and not with --no-log, since which of the two was
-// meant cannot be told.
+// name may start with "-". An option with a value takes the next argument
+// (or --name=VALUE, -oVALUE) and may be given once; --log may not be given
+// with --no-log, since which of the two was meant cannot be told.
 std::optional<Arguments> Split(const std::vector<std::string>& arguments, Allowed allowed, Output& output) {
   Arguments split;
   bool options = true;
@@ -70,16 +71,30 @@ std::optional<Arguments> Split(const std::vector<std::string>& arguments, Allowe
     UsageError(output, arguments[0] + ": " + problem);
     return std::nullopt;
   };
+  if (allowed.log) allowed.valued.push_back({"--log", "a file"});
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
+    const Allowed::Valued* valued = nullptr;
+    std::optional<std::string> value;
+    for (const Allowed::Valued& v : allowed.valued) {
+      const std::string name = v.name;
+      const bool shortName = name.size() == 2;
+      if (!options || !a.starts_with(name)) continue;
+      if (a.size() > name.size() && !shortName && a[name.size()] != '=') continue;
+      valued = &v;
+      if (a.size() > name.size()) value = a.substr(name.size() + (shortName ? 0 : 1));
+      break;
+    }
     if (options && a == "--") options = false;
     else if (options && a == "--no-log") split.noLog = true;
-    else if (options && allowed.log && (a == "--log" || a.starts_with("--log="))) {
-      if (a == "--log" && i + 1 == arguments.size()) return refuse("--log needs a file");
-      const std::string file = a == "--log" ? arguments[++i] : a.substr(6);
-      if (file.empty()) return refuse("--log needs a file");
-      if (split.logFile) return refuse("--log is given twice");
-      split.logFile = file;
+    else if (valued) {
+      const std::string name = valued->name;
+      if (!value && i + 1 == arguments.size()) return refuse(name + " needs " + valued->what);
+      if (!value) value = arguments[++i];
+      if (value->empty() && !valued->emptyOk) return refuse(name + " needs " + valued->what);
+      if (split.Value(name)) return refuse(name + " is given twice");
+      split.values.emplace_back(name, *value);
+      if (name == "--log") split.logFile = *value;
     } else if (options && allowed.dryRun && a == "--dry-run") split.dryRun = true;
     else if (options && std::find(allowed.flags.begin(), allowed.flags.end(), a) != allowed.flags.end()) {
       if (!split.Has(a)) split.flags.push_back(a);
@@ -89,6 +104,12 @@ std::optional<Arguments> Split(const std::vector<std::string>& arguments, Allowe
   }
   if (split.noLog && split.logFile) return refuse("--log and --no-log cannot be used together");
   return split;
+}
+
+std::optional<std::string> Arguments::Value(const std::string& option) const {
+  for (const auto& [name, value] : values)
+    if (name == option) return value;
+  return std::nullopt;
 }
 
 int SetCommand(const std::vector<std::string>& arguments, Output& output, Environment environment) {

@@ -32,28 +32,6 @@ std::string CodePoint(std::uint32_t cp) {
   return text;
 }
 
-// Strict UTF-8 into code page 437 bytes; false with the reason.
-bool ToCodePage437(std::string_view utf8, std::string& out, std::string& problem) {
-  out.clear();
-  std::size_t at = 0;
-  while (at < utf8.size()) {
-    std::optional<char32_t> cp = platform::DecodeUtf8(utf8, at);
-    if (!cp) {
-      problem = "is not valid UTF-8";
-      return false;
-    }
-    std::optional<std::uint8_t> byte = platform::terminal::Cp437FromUnicode(*cp);
-    if (!byte) {
-      problem = *cp < 0x20 || *cp == 0x7F || (*cp >= 0x80 && *cp < 0xA0)
-                    ? "holds the control character " + CodePoint(*cp)
-                    : "holds " + CodePoint(*cp) + ", which the PC character set does not have";
-      return false;
-    }
-    out += static_cast<char>(*byte);
-  }
-  return true;
-}
-
 bool ParseName(std::string_view utf8, std::size_t capacity, std::string& name, std::string& problem) {
   if (!ToCodePage437(utf8, name, problem)) return false;
   if (name.size() > capacity) {
@@ -89,6 +67,27 @@ std::string Shown(const editor::PlayerRecord& r, PlayerField field, bool utf8) {
 }
 
 }  // namespace
+
+bool ToCodePage437(std::string_view utf8, std::string& out, std::string& problem) {
+  out.clear();
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    std::optional<char32_t> cp = platform::DecodeUtf8(utf8, at);
+    if (!cp) {
+      problem = "is not valid UTF-8";
+      return false;
+    }
+    std::optional<std::uint8_t> byte = platform::terminal::Cp437FromUnicode(*cp);
+    if (!byte) {
+      problem = *cp < 0x20 || *cp == 0x7F || (*cp >= 0x80 && *cp < 0xA0)
+                    ? "holds the control character " + CodePoint(*cp)
+                    : "holds " + CodePoint(*cp) + ", which the PC character set does not have";
+      return false;
+    }
+    out += static_cast<char>(*byte);
+  }
+  return true;
+}
 
 std::string ShownValue(PlayerField field, const std::string& value, bool utf8) {
   if (field == PlayerField::RealName || field == PlayerField::GameName) return "\"" + DisplayText(value, utf8) + "\"";

@@ -14,6 +14,10 @@
 
 namespace ombplay {
 
+// Strict UTF-8 into code page 437 bytes: false with the reason ("holds the
+// control character U+001B") when a character is no text of the code page.
+bool ToCodePage437(std::string_view utf8, std::string& out, std::string& problem);
+
 // Puts the value into its field of `into`: true, or false with the reason
 // in plain words ("6000 is outside 0-5,000").
 bool ParseFieldValue(editor::PlayerField field, std::string_view utf8, editor::PlayerRecord& into,
