@@ -334,7 +334,7 @@ TEST_F(BulletinFile, NeverWritesThroughALinkOrOverWhatIsNoFile) {
 
 TEST_F(BulletinFile, AFailedWriteOrAnUnreadableDatabaseLeavesTheLastOneAsItWas) {
   dir_.WriteFile("SCORES.ANS", "last hour's");
-  dos::FailNextWrite();
+  dos::FailNext(dos::Call::Write, dos::kWriteError);
   EXPECT_EQ(Run({"bulletin", "-o", "SCORES.ANS", "OMBPLAY.DAT"}), ombplay::kExitFile);
   EXPECT_NE(Err().find("cannot write SCORES.ANS (DOS error 101)"), std::string::npos) << Err();
   EXPECT_EQ(Run({"bulletin", "-o", "SCORES.ANS", "MISSING.DAT"}), ombplay::kExitFile);
