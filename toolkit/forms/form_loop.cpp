@@ -4,6 +4,7 @@
 
 #include "toolkit/forms/input_fields.h"
 #include "toolkit/screen/compositor.h"
+#include "toolkit/screen/key_codes.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/mouse.h"
 #include "toolkit/screen/writer.h"
@@ -15,7 +16,6 @@
 namespace toolkit {
 namespace {
 
-constexpr std::uint16_t kEnter = 13;
 constexpr std::uint16_t kHelpContext = 3000;
 
 FormRec& Form() { return *ActiveForm; }

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "toolkit/screen/compositor.h"
+#include "toolkit/screen/key_codes.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/mouse.h"
 #include "toolkit/screen/strings.h"
@@ -18,15 +19,6 @@
 namespace toolkit {
 namespace {
 
-constexpr std::uint16_t kBackspace = 8;
-constexpr std::uint16_t kHome = 327;
-constexpr std::uint16_t kLeft = 331;
-constexpr std::uint16_t kRight = 333;
-constexpr std::uint16_t kEnd = 335;
-constexpr std::uint16_t kIns = 338;
-constexpr std::uint16_t kDel = 339;
-constexpr std::uint16_t kFirstWindowEvent = 600;
-constexpr std::uint16_t kLastWindowEvent = 1000;
 
 bool PictureChar(std::uint8_t ch) { return IsPictureChar(static_cast<char>(ch)); }
 

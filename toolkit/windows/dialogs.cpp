@@ -8,6 +8,7 @@
 #include "toolkit/screen/colours.h"
 #include "toolkit/screen/compositor.h"
 #include "toolkit/screen/frames.h"
+#include "toolkit/screen/key_codes.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/mouse.h"
 #include "toolkit/screen/mouse_state.h"
@@ -50,15 +51,6 @@ constexpr std::size_t kLabelCapacity = 20;
 // What an empty first label stands for.
 constexpr char kPlainOKLabel[] = "  ~O~K  ";
 
-constexpr std::uint16_t kTab = 9;
-constexpr std::uint16_t kEnter = 13;
-constexpr std::uint16_t kEsc = 27;
-constexpr std::uint16_t kShiftTab = 271;
-constexpr std::uint16_t kUp = 328;
-constexpr std::uint16_t kLeft = 331;
-constexpr std::uint16_t kRight = 333;
-constexpr std::uint16_t kDown = 336;
-constexpr std::uint16_t kLeftClick = 500;
 
 // Colour scheme entries of the dialog.
 constexpr int kFrameEntry = 15;

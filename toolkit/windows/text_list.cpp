@@ -4,6 +4,7 @@
 
 #include "toolkit/screen/colours.h"
 #include "toolkit/screen/compositor.h"
+#include "toolkit/screen/key_codes.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/support.h"
 #include "toolkit/screen/video.h"
@@ -14,14 +15,6 @@
 namespace toolkit {
 namespace {
 
-constexpr std::uint16_t kEnter = 13;
-constexpr std::uint16_t kEsc = 27;
-constexpr std::uint16_t kHome = 327;
-constexpr std::uint16_t kUp = 328;
-constexpr std::uint16_t kPgUp = 329;
-constexpr std::uint16_t kEnd = 335;
-constexpr std::uint16_t kDown = 336;
-constexpr std::uint16_t kPgDn = 337;
 
 // The message dialogs' colour entries, so the list looks like one of them.
 constexpr int kFrameEntry = 15;
