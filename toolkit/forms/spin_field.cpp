@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "toolkit/forms/field_values.h"
 #include "toolkit/screen/compositor.h"
 #include "toolkit/screen/key_codes.h"
 #include "toolkit/screen/keyboard.h"
