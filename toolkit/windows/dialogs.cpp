@@ -51,7 +51,6 @@ constexpr std::size_t kLabelCapacity = 20;
 // What an empty first label stands for.
 constexpr char kPlainOKLabel[] = "  ~O~K  ";
 
-
 // Colour scheme entries of the dialog.
 constexpr int kFrameEntry = 15;
 constexpr int kDarkEdgeEntry = 16;
@@ -247,6 +246,18 @@ class Dialog {
 
 }  // namespace
 
+void StyleAsDialog(std::uint16_t window, const std::string& title) {
+  SetWindowKind(window, 3);
+  SetWindowTitle(window, title);
+  SetWindowColour(window, 6, ColorScheme[kFrameEntry]);
+  SetWindowColour(window, 5, ColorScheme[kDarkEdgeEntry]);
+  SetWindowColour(window, 4, ColorScheme[kFrameEntry]);
+  SetWindowColour(window, 8, ColorScheme[kTextEntry]);
+  SetWindowColour(window, 7, ColorScheme[kTitleEntry]);
+  SetWindowColour(window, 10, ColorScheme[kTitleEntry]);
+  ShowWindowNumber(window, false);
+}
+
 std::uint8_t ButtonDialog(const std::string& title, const std::string& text,
                           const std::string& label1, const std::string& label2,
                           const std::string& label3, std::uint16_t key1, std::uint16_t key2,
@@ -296,15 +307,7 @@ std::uint8_t RunDialog(const std::string& title, const std::vector<DialogText::L
     if (escResult != 0) return escResult;
     return defaultButton >= 1 && defaultButton <= buttons.size() ? defaultButton : 1;
   }
-  SetWindowKind(window, 3);
-  SetWindowTitle(window, shownTitle);
-  SetWindowColour(window, 6, ColorScheme[kFrameEntry]);
-  SetWindowColour(window, 5, ColorScheme[kDarkEdgeEntry]);
-  SetWindowColour(window, 4, ColorScheme[kFrameEntry]);
-  SetWindowColour(window, 8, ColorScheme[kTextEntry]);
-  SetWindowColour(window, 7, ColorScheme[kTitleEntry]);
-  SetWindowColour(window, 10, ColorScheme[kTitleEntry]);
-  ShowWindowNumber(window, false);
+  StyleAsDialog(window, shownTitle);
 
   bool pointerWasShown = MouseShown;
   if (!MouseShown) ShowMouse(true);

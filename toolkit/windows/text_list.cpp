@@ -9,17 +9,15 @@
 #include "toolkit/screen/support.h"
 #include "toolkit/screen/video.h"
 #include "toolkit/screen/writer.h"
+#include "toolkit/windows/dialogs.h"
 #include "toolkit/windows/window_actions.h"
 #include "toolkit/windows/windows.h"
 
 namespace toolkit {
 namespace {
 
-
-// The message dialogs' colour entries, so the list looks like one of them.
-constexpr int kFrameEntry = 15;
-constexpr int kDarkEdgeEntry = 16;
-constexpr int kTitleEntry = 17;
+// The message dialogs' colour entries for the lines and the hint, so the
+// list looks like one of them.
 constexpr int kTextEntry = 19;
 constexpr int kHighlightEntry = 20;
 
@@ -77,15 +75,7 @@ void ShowTextList(const std::string& title, const std::vector<std::string>& line
     ErrorTone();
     return;
   }
-  SetWindowKind(window, 3);
-  SetWindowTitle(window, title);
-  SetWindowColour(window, 6, ColorScheme[kFrameEntry]);
-  SetWindowColour(window, 5, ColorScheme[kDarkEdgeEntry]);
-  SetWindowColour(window, 4, ColorScheme[kFrameEntry]);
-  SetWindowColour(window, 8, ColorScheme[kTextEntry]);
-  SetWindowColour(window, 7, ColorScheme[kTitleEntry]);
-  SetWindowColour(window, 10, ColorScheme[kTitleEntry]);
-  ShowWindowNumber(window, false);
+  StyleAsDialog(window, title);
   ActivateWindow(window);
 
   const std::size_t page = static_cast<std::size_t>(rows);

@@ -20,7 +20,6 @@
 namespace toolkit {
 namespace {
 
-
 // The outline a stretch draws: a frame of solid blocks in white on black.
 constexpr std::uint8_t kOutlineStyle = 219;
 constexpr std::uint8_t kOutlineAttr = 0x0F;
