@@ -17,8 +17,10 @@
 //   settled, and the entry found still exists; otherwise resolved afresh.
 //   Dropped all at once past kMostResolutions.
 // - Resolved once (gOnce): within a ResolvedOnce scope (an operation that
-//   visits one file again and again), a name's resolution that found a file
-//   is used without any check; dropped when the outermost scope ends.
+//   visits one file again and again), a name's resolution that found a file,
+//   fresh or remembered, is used with no directory asked again: only the
+//   entry's own status is taken anew, so a file gone meanwhile is reported
+//   gone. Dropped when the outermost scope ends.
 // ForgetDirectoryListings (the file services' start-up) drops all three.
 #include "platform/dos/names.h"
 
@@ -270,7 +272,14 @@ Resolution Resolve(const std::string& name) {
     return r;
   }
   if (gOnceDepth > 0) {
-    if (auto it = gOnce.find(name); it != gOnce.end()) return it->second;
+    if (auto it = gOnce.find(name); it != gOnce.end()) {
+      // Only the entry's own status is asked again: a file gone meanwhile
+      // is reported gone, under the path that was found.
+      Resolution r = it->second;
+      r.exists = ::stat(r.host.c_str(), &r.st) == 0;
+      if (!r.exists) r.st = {};
+      return r;
+    }
   }
   std::string rest = name;
   std::string base;
@@ -297,7 +306,11 @@ Resolution Resolve(const std::string& name) {
   const bool single = !parts.back().empty() && parts.back().find_first_of("*?") == std::string::npos;
   const std::string key = base + '\n' + rest;
   if (single) {
-    if (auto recalled = Recall(key)) return *recalled;
+    if (auto recalled = Recall(key)) {
+      // Checked just now, so it holds for the rest of the walk as well.
+      if (gOnceDepth > 0 && recalled->exists) gOnce[name] = *recalled;
+      return *recalled;
+    }
   }
   std::string dir = base;
   // Without the base's status nothing remembered is used for it.
