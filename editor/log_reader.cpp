@@ -2,9 +2,9 @@
 
 #include <array>
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
+#include "display/whole_number.h"
 #include "platform/dos.h"
 #include "platform/escape.h"
 
@@ -48,11 +48,11 @@ std::optional<RawLogLine> SplitLogLine(std::string_view line) {
 
 bool DecodeLogLine(const RawLogLine& raw, LogEntry& entry) {
   const std::string_view record = raw.record;
-  if (record.empty() || record.size() > 10 || record.front() == '0') return false;
-  std::uint64_t number = 0;
-  const auto [end, failure] = std::from_chars(record.data(), record.data() + record.size(), number);
-  if (failure != std::errc() || end != record.data() + record.size() || number > 0xFFFFFFFFu) return false;
-  entry.record = static_cast<std::uint32_t>(number);
+  // The log writes a record number without leading zeros.
+  if (record.empty() || record.front() == '0') return false;
+  const std::optional<std::uint64_t> number = display::ParseWhole(record, 1, 0xFFFFFFFFu);
+  if (!number) return false;
+  entry.record = static_cast<std::uint32_t>(*number);
   if (raw.field.empty()) return false;
   if (!Decoded(raw.databasePath, entry.databasePath) || !Decoded(raw.oldValue, entry.oldValue) ||
       !Decoded(raw.newValue, entry.newValue))

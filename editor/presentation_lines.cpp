@@ -12,6 +12,7 @@
 #include "editor/screen.h"
 #include "editor/state.h"
 #include "platform/line.h"
+#include "toolkit/forms/field_values.h"
 #include "toolkit/forms/form_manager.h"
 #include "toolkit/forms/input_fields.h"
 #include "toolkit/screen/strings.h"

@@ -1,3 +1,27 @@
+// DOS names onto host paths (names.h), with three caches, because the
+// editor resolves the same upper-cased path for every record it moves and
+// a case-blind lookup would otherwise read whole directories each time.
+// "Settled" below means: the directory's modification time is older than
+// the moment it was read by more than kSettleSeconds, so that a change made
+// in the same instant as the reading cannot hide behind an equal time.
+//
+// - Listings (gListings): the sorted names of a directory read for a
+//   case-blind match, by host path. Trusted while the directory has the same
+//   device, inode and modification time and is settled; otherwise read
+//   afresh. Dropped all at once past kMostListings; a directory of more than
+//   kLargestListing names is never kept.
+// - Remembered lookups (gResolutions): a whole name's resolution, by the
+//   base it was taken from and the name. Trusted while every directory in
+//   which a component was matched without regard to case, or the last one
+//   was missing, still has the status it had before it was read and is
+//   settled, and the entry found still exists; otherwise resolved afresh.
+//   Dropped all at once past kMostResolutions.
+// - Resolved once (gOnce): within a ResolvedOnce scope (an operation that
+//   visits one file again and again), a name's resolution that found a file,
+//   fresh or remembered, is used with no directory asked again: only the
+//   entry's own status is taken anew, so a file gone meanwhile is reported
+//   gone. Dropped when the outermost scope ends.
+// ForgetDirectoryListings (the file services' start-up) drops all three.
 #include "platform/dos/names.h"
 
 #include <dirent.h>
@@ -41,13 +65,8 @@ std::vector<std::string> SplitComponents(const std::string& path) {
   return parts;
 }
 
-// The names in a directory, kept between lookups: the editor resolves the
-// same upper-cased path for every record it moves, and reading a large
-// directory each time would cost more than the transfer. A listing is used
-// only while the directory is provably unchanged: the same directory, the
-// same modification time, and that time older than the listing by more than
-// a file system's timestamp granularity, so that a change made in the same
-// instant as the reading cannot hide behind an equal time.
+// A directory's names as read, and what it was when read (the top of the
+// file says when it is trusted).
 struct Listing {
   dev_t device = 0;
   ino_t inode = 0;
@@ -139,57 +158,51 @@ bool Lookup(const std::string& dir, const struct stat& dirSt, const std::string&
   return StatFirstCaseBlindMatch(dir, names, component, host, st);
 }
 
-// Whole names resolved before, for the same reason: the editor forms the
-// same database path for every record it moves. An entry found under its
-// exact name is checked by its own status alone; any other resolution
-// against the directory that holds the entry (the same directory, unchanged
-// and settled) and the entry itself. Either way not every directory on the
-// way is asked again: one renamed or replaced there shows in the entry's
-// path or the holding directory being gone or another one.
-struct Remembered {
-  Resolution resolution;
+// A component found under its exact name needs no directory watched: an
+// exact match is what a fresh lookup takes first, and one renamed or
+// replaced shows in the entry's own path. A case-blind match depends on its
+// directory's listing, so an exact-case sibling made beside it changes a
+// watched directory.
+struct DirectoryStamp {
+  std::string path;
   dev_t device = 0;
   ino_t inode = 0;
   struct timespec modified {};
+};
+
+struct Remembered {
+  Resolution resolution;
+  std::vector<DirectoryStamp> watched;
   struct timespec resolved {};
-  bool exact = false;  // the entry exists under the very name given
 };
 
 constexpr std::size_t kMostResolutions = 64;
 std::map<std::string, Remembered> gResolutions;
 
+DirectoryStamp Stamp(const std::string& dir, const struct stat& st) {
+  return DirectoryStamp{dir.empty() ? std::string(".") : dir, st.st_dev, st.st_ino, st.st_mtim};
+}
+
 std::optional<Resolution> Recall(const std::string& key) {
   auto it = gResolutions.find(key);
   if (it == gResolutions.end()) return std::nullopt;
   const Remembered& m = it->second;
-  Resolution r = m.resolution;
-  // An entry found under the very name given is what a fresh lookup would
-  // find first too, wherever its directory now comes from: its own status
-  // is the whole check.
-  if (r.exists && m.exact) {
-    if (::stat(r.host.c_str(), &r.st) != 0) return std::nullopt;
-    return r;
+  for (const DirectoryStamp& w : m.watched) {
+    struct stat dirSt;
+    if (::stat(w.path.c_str(), &dirSt) != 0 || dirSt.st_dev != w.device || dirSt.st_ino != w.inode) return std::nullopt;
+    bool unchanged = SameTime(dirSt.st_mtim, w.modified) && m.resolved.tv_sec - w.modified.tv_sec > kSettleSeconds;
+    if (!unchanged) return std::nullopt;
   }
-  struct stat dirSt;
-  const std::string& dir = m.resolution.directory.empty() ? std::string(".") : m.resolution.directory;
-  if (::stat(dir.c_str(), &dirSt) != 0 || dirSt.st_dev != m.device || dirSt.st_ino != m.inode) return std::nullopt;
-  bool unchanged = SameTime(dirSt.st_mtim, m.modified) && m.resolved.tv_sec - m.modified.tv_sec > kSettleSeconds;
-  if (!unchanged) return std::nullopt;
+  Resolution r = m.resolution;
   if (r.exists && ::stat(r.host.c_str(), &r.st) != 0) return std::nullopt;
   return r;
 }
 
-void Remember(const std::string& key, const Resolution& r) {
-  struct stat dirSt;
-  const std::string& dir = r.directory.empty() ? std::string(".") : r.directory;
-  if (::stat(dir.c_str(), &dirSt) != 0) return;
+void Remember(const std::string& key, const Resolution& r, std::vector<DirectoryStamp> watched) {
   Remembered m;
   m.resolution = r;
-  m.device = dirSt.st_dev;
-  m.inode = dirSt.st_ino;
-  m.modified = dirSt.st_mtim;
+  m.watched = std::move(watched);
   ::clock_gettime(CLOCK_REALTIME, &m.resolved);
-  m.exact = r.exists && r.host == Join(r.directory, r.last);
   if (gResolutions.size() >= kMostResolutions && !gResolutions.count(key)) gResolutions.clear();
   gResolutions[key] = std::move(m);
 }
@@ -259,7 +272,14 @@ Resolution Resolve(const std::string& name) {
     return r;
   }
   if (gOnceDepth > 0) {
-    if (auto it = gOnce.find(name); it != gOnce.end()) return it->second;
+    if (auto it = gOnce.find(name); it != gOnce.end()) {
+      // Only the entry's own status is asked again: a file gone meanwhile
+      // is reported gone, under the path that was found.
+      Resolution r = it->second;
+      r.exists = ::stat(r.host.c_str(), &r.st) == 0;
+      if (!r.exists) r.st = {};
+      return r;
+    }
   }
   std::string rest = name;
   std::string base;
@@ -286,12 +306,19 @@ Resolution Resolve(const std::string& name) {
   const bool single = !parts.back().empty() && parts.back().find_first_of("*?") == std::string::npos;
   const std::string key = base + '\n' + rest;
   if (single) {
-    if (auto recalled = Recall(key)) return *recalled;
+    if (auto recalled = Recall(key)) {
+      // Checked just now, so it holds for the rest of the walk as well.
+      if (gOnceDepth > 0 && recalled->exists) gOnce[name] = *recalled;
+      return *recalled;
+    }
   }
   std::string dir = base;
   // Without the base's status nothing remembered is used for it.
   struct stat dirSt {};
   if (::stat(dir.c_str(), &dirSt) != 0) dirSt = {};
+  // The directories whose listing decided a component; their status is the
+  // one taken before they were read.
+  std::vector<DirectoryStamp> watched;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     std::string next;
     struct stat st;
@@ -300,6 +327,7 @@ Resolution Resolve(const std::string& name) {
       r.reason = "The directory " + Join(dir, parts[i]) + " does not exist.";
       return r;
     }
+    if (next != Join(dir, parts[i])) watched.push_back(Stamp(dir, dirSt));
     dir = next;
     dirSt = st;
   }
@@ -313,7 +341,8 @@ Resolution Resolve(const std::string& name) {
   std::string found;
   r.exists = Lookup(dir, dirSt, r.last, found, r.st);
   r.host = r.exists ? found : Join(dir, r.last);
-  if (single) Remember(key, r);
+  if (r.host != Join(dir, r.last) || !r.exists) watched.push_back(Stamp(dir, dirSt));
+  if (single && dirSt.st_ino != 0) Remember(key, r, std::move(watched));
   // Only a file found is held on to: one that appears meanwhile is found.
   if (gOnceDepth > 0 && single && r.exists) gOnce[name] = r;
   return r;

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "platform/utf8.h"
+
 namespace platform::terminal {
 namespace {
 
@@ -37,34 +39,14 @@ struct Tables {
   std::array<std::uint32_t, 256> unicode{};
 };
 
-std::uint32_t DecodeOne(std::string_view text, std::size_t& i, std::size_t& length) {
-  auto b = static_cast<unsigned char>(text[i]);
-  std::uint32_t cp;
-  if (b < 0x80) {
-    cp = b;
-    length = 1;
-  } else if (b < 0xE0) {
-    cp = b & 0x1F;
-    length = 2;
-  } else if (b < 0xF0) {
-    cp = b & 0x0F;
-    length = 3;
-  } else {
-    cp = b & 0x07;
-    length = 4;
-  }
-  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  return cp;
-}
-
 void Fill(Tables& t, std::string_view text, int first) {
   std::size_t i = 0;
   for (int byte = first; i < text.size(); ++byte) {
-    std::size_t length = 0;
-    std::uint32_t cp = DecodeOne(text, i, length);
-    t.utf8[byte] = std::string(text.substr(i, length));
+    const std::size_t start = i;
+    // The tables above are well-formed: every step takes one character.
+    const std::uint32_t cp = DecodeUtf8(text, i).value_or(0);
+    t.utf8[byte] = std::string(text.substr(start, i - start));
     t.unicode[byte] = cp;
-    i += length;
   }
 }
 

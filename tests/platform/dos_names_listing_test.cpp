@@ -140,6 +140,26 @@ TEST_P(RememberedNames, AFileRemovedAndMadeAgainInAnotherCaseIsFoundAgain) {
   EXPECT_EQ(Found("BBS\\CASINO\\OMBPLAY.DAT"), dir_.HostPath("bbs/casino/OMBPLAY.dat"));
 }
 
+// The directories on the way were matched without regard to case; one of
+// the exact name made beside them is what a fresh lookup finds first, so
+// it wins from then on, whether the file's own name was matched exactly or
+// not, and however long the directories on the old way have been settled.
+TEST_P(RememberedNames, AnExactCaseDirectoryMadeBesideACaseBlindMatchTakesOver) {
+  ASSERT_EQ(Found("BBS\\CASINO\\ombplay.dat"), dir_.HostPath("bbs/casino/ombplay.dat"));
+  for (const char* made : {"bbs/CASINO", "BBS/CASINO"}) {
+    SCOPED_TRACE(made);
+    dir_.MakeDir(made);
+    dir_.WriteFile(std::string(made) + "/OMBPLAY.DAT", "e");
+    dir_.WriteFile(std::string(made) + "/ombplay.dat", "e");
+    if (GetParam()) {
+      Age(dir_.HostPath(made));
+      Age(dir_.HostPath("bbs/casino"));
+    }
+    EXPECT_EQ(Found("BBS\\CASINO\\OMBPLAY.DAT"), dir_.HostPath(std::string(made) + "/OMBPLAY.DAT"));
+    EXPECT_EQ(Found("BBS\\CASINO\\ombplay.dat"), dir_.HostPath(std::string(made) + "/ombplay.dat"));
+  }
+}
+
 TEST_P(RememberedNames, TheSameNameFromAnotherCurrentDirectoryIsAnotherFile) {
   dir_.MakeDir("elsewhere/bbs/casino");
   dir_.WriteFile("elsewhere/bbs/casino/ombplay.dat", "v");

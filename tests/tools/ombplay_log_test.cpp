@@ -103,6 +103,7 @@ TEST_F(LogTest, HistoryReadsTheLogOfLogAndRefusesWhatItCannotRead) {
   } refusals[] = {
       {{"history", "OMBPLAY.DAT"}, ombplay::kExitFile, "cannot read the log ROVADOD.LOG: There is no file "},
       {{"history", "OMBPLAY.DAT", "0", "--log", "old.log"}, ombplay::kExitUsage, "is not a record number"},
+      {{"history", "OMBPLAY.DAT", "+1", "--log", "old.log"}, ombplay::kExitUsage, "\"+1\" is not a record number"},
       {{"history", "--log", "old.log"}, ombplay::kExitUsage, "history needs a file"},
       {{"history", "--strict", "OMBPLAY.DAT"}, ombplay::kExitUsage, "unknown option --strict"},
   };

@@ -3,6 +3,7 @@
 #include "platform/pc.h"
 #include "toolkit/screen/compositor.h"
 #include "toolkit/screen/frames.h"
+#include "toolkit/screen/key_codes.h"
 #include "toolkit/screen/mouse.h"
 #include "toolkit/screen/strings.h"
 #include "toolkit/screen/writer.h"
@@ -15,7 +16,6 @@ void InitButtonFields() { ButtonShownPressed = false; }
 
 namespace {
 
-constexpr std::uint16_t kEnterKey = 13;
 constexpr std::uint32_t kPressedLookMs = 100;
 // The pressed look is drawn from at most this much of the face text.
 constexpr std::size_t kPressedFaceLength = 20;
@@ -73,7 +73,7 @@ void PushButton::Draw(std::uint8_t mode) {
 
 std::uint8_t PushButton::HandleKey(std::uint16_t key, std::uint8_t x, std::uint8_t y) {
   const auto code = static_cast<std::uint8_t>(ReturnCode);
-  if (key == kEnterKey) {
+  if (key == kEnter) {
     ShowPressed(true);
     platform::Delay(kPressedLookMs);
     ShowPressed(false);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "toolkit/screen/key_codes.h"
 
 namespace toolkit {
 
@@ -76,10 +77,6 @@ constexpr std::uint8_t kActionEndForm = 99;
 // Neighbour value meaning "the last field of the form".
 constexpr std::uint8_t kLastFieldID = 255;
 
-// Key code of a left click, and the hot key that makes a click on the field
-// act like its hot key.
-constexpr std::uint16_t kLeftClick = 500;
-
 // Side-block size that marks a plain button (the default-button rule).
 constexpr std::uint16_t kPlainButtonSideBlock = 9999;
 
@@ -138,7 +135,7 @@ struct FieldRec {
   // Inside the form's window, 1-based.
   std::uint8_t X = 0, Y = 0, X2 = 0, Y2 = 0;
   std::uint8_t ExtraWidth = 0;      // columns after X2 that the mouse still hits
-  std::uint16_t HotKey = 0;         // 0 none; 500 = a click acts as the hot key
+  std::uint16_t HotKey = 0;         // 0 none; kLeftClick: a click acts as the hot key
   std::string HelpText;             // up to 80
   std::string Label;                // up to 80, may hold "~" markup
   std::uint8_t MessageX = 0, MessageY = 0;  // 0,0 = the form's; X > 80 = never

@@ -32,15 +32,8 @@ void DateError(std::uint8_t dateFormat);
 bool CheckRange(std::int32_t min, std::int32_t max, std::uint8_t maxLength,
                 const std::string& limit);
 
-// Reads a whole signed 32-bit decimal number: an optional sign and digits,
-// nothing else; false for anything else (also for "", "-", "+" and overflow).
-bool ReadWholeNumber(const std::string& text, std::int32_t& value);
-
 // Whether ch suits the picture character p.
 bool SuitsPicture(std::uint8_t ch, std::uint8_t p);
-
-// Date layouts by date format number 0-7 ("MM/DD/YY" ...).
-const std::string& DateFormatName(std::uint8_t format);
 
 // The masked kinds' operations; kinds 1 to 9 share them.
 class MaskedField : public FormField {

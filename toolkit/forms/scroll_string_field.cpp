@@ -5,6 +5,7 @@
 #include "platform/pc.h"
 #include "toolkit/forms/input_fields.h"
 #include "toolkit/screen/compositor.h"
+#include "toolkit/screen/key_codes.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/mouse.h"
 #include "toolkit/screen/strings.h"
@@ -15,15 +16,6 @@ namespace toolkit {
 
 namespace {
 
-constexpr std::uint16_t kBackspaceKey = 8;
-constexpr std::uint16_t kHomeKey = 327;
-constexpr std::uint16_t kLeftKey = 331;
-constexpr std::uint16_t kRightKey = 333;
-constexpr std::uint16_t kEndKey = 335;
-constexpr std::uint16_t kInsKey = 338;
-constexpr std::uint16_t kDelKey = 339;
-constexpr std::uint16_t kFirstWindowEvent = 600;
-constexpr std::uint16_t kLastWindowEvent = 1000;
 // One mark column at each end and at least one text column.
 constexpr std::uint8_t kNarrowestField = 3;
 // The cursor index is a byte: it never goes past the longest counted string.
@@ -152,16 +144,16 @@ std::uint8_t ScrollingStringField::HandleKey(std::uint16_t key, std::uint8_t, st
     return 0;
   }
   switch (key) {
-    case kDelKey: ScrollDelete(); break;
-    case kLeftKey: ScrollLeft(); break;
-    case kRightKey: ScrollRight(); break;
-    case kInsKey:
+    case kDel: ScrollDelete(); break;
+    case kLeft: ScrollLeft(); break;
+    case kRight: ScrollRight(); break;
+    case kIns:
       ActiveForm->InsertMode = !ActiveForm->InsertMode;
       if (ActiveForm->InsertModeHook) ActiveForm->InsertModeHook(ActiveForm->InsertMode);
       break;
-    case kHomeKey: ScrollHome(); break;
-    case kEndKey: ScrollEnd(); break;
-    case kBackspaceKey: ScrollBackspace(); break;
+    case kHome: ScrollHome(); break;
+    case kEnd: ScrollEnd(); break;
+    case kBackspace: ScrollBackspace(); break;
     case kLeftClick: ScrollClick(); break;
     default:
       if (key < kFirstWindowEvent || key > kLastWindowEvent) ErrorTone();

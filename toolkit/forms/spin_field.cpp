@@ -3,7 +3,9 @@
 #include <limits>
 #include <string>
 
+#include "toolkit/forms/field_values.h"
 #include "toolkit/screen/compositor.h"
+#include "toolkit/screen/key_codes.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/mouse.h"
 #include "toolkit/screen/strings.h"
@@ -13,8 +15,6 @@
 namespace toolkit {
 namespace {
 
-constexpr std::uint16_t kAltUp = 408;
-constexpr std::uint16_t kAltDown = 416;
 constexpr std::uint8_t kArrowColour = 78;
 
 }  // namespace

@@ -25,17 +25,11 @@ std::uint8_t PendingScan = 0;
 // BIOS ticks when the last event was delivered, for the double-click rule.
 std::uint32_t LastEventTime = 0;
 
-// The cursor block: Home 327 ... Del 339.
-constexpr std::uint16_t kFirstCursorKey = 327;
-constexpr std::uint16_t kLastCursorKey = 339;
-constexpr std::uint16_t kIns = 338;
-constexpr std::uint16_t kDel = 339;
-
+// What the cursor block's codes (kHome to kDel) move by under Alt, Shift
+// and Ctrl.
 constexpr std::uint16_t kAltCursorOffset = 80;
 constexpr std::uint16_t kShiftCursorOffset = 100;
 constexpr std::uint16_t kCtrlCursorOffset = 120;
-constexpr std::uint16_t kShiftIns = 261;
-constexpr std::uint16_t kShiftDel = 263;
 
 constexpr std::uint8_t kExtendedGrey = 0xE0;
 
@@ -43,7 +37,7 @@ std::uint16_t KeyCodeFromBios() {
   std::uint8_t c = ReadKeyByte();
   if (c != 0) return c;
   auto code = static_cast<std::uint16_t>(256 + ReadKeyByte());
-  if (code < kFirstCursorKey || code > kLastCursorKey) return code;
+  if (code < kHome || code > kDel) return code;
   if (AltDown()) return static_cast<std::uint16_t>(code + kAltCursorOffset);
   if (ShiftDown() && EnhancedKeyboard) {
     if (code == kIns) return kShiftIns;

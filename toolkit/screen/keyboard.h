@@ -7,17 +7,9 @@
 #include <array>
 #include <cstdint>
 
-namespace toolkit {
+#include "toolkit/screen/key_codes.h"
 
-// Mouse codes: the button's base code plus the modifier offset, plus the
-// double-click offset.
-constexpr std::uint16_t kMouseLeft = 500;
-constexpr std::uint16_t kMouseRight = 504;
-constexpr std::uint16_t kMouseMiddle = 508;
-constexpr std::uint16_t kMouseAltOffset = 1;
-constexpr std::uint16_t kMouseCtrlOffset = 2;
-constexpr std::uint16_t kMouseShiftOffset = 3;
-constexpr std::uint16_t kDoubleClickOffset = 40;
+namespace toolkit {
 
 // The 8-byte record handed to the help hook; the form loop fills it.
 struct HelpInfo {

@@ -214,7 +214,7 @@ namespace {
 
 // The run time's conversion: leading blanks are skipped, then the whole rest
 // must be the number; false when it is not (or does not fit).
-bool ParseWhole(const std::string& s, long long lo, long long hi, long long& out) {
+bool ParseSigned(const std::string& s, long long lo, long long hi, long long& out) {
   std::size_t i = s.find_first_not_of(' ');
   if (i == std::string::npos) return false;
   bool negative = false;
@@ -270,7 +270,7 @@ std::string IntToStr(std::int32_t value) { return std::to_string(value); }
 std::int16_t StrToInt(const std::string& s) {
   if (s.empty() || s == "-" || s == "+") return 0;
   long long v = 0;
-  if (!ParseWhole(s, -32768, 32767, v)) {
+  if (!ParseSigned(s, -32768, 32767, v)) {
     gStringError = 1004;
     return 0;
   }
@@ -280,7 +280,7 @@ std::int16_t StrToInt(const std::string& s) {
 std::int32_t StrToLong(const std::string& s) {
   if (s.empty()) return 0;
   long long v = 0;
-  if (!ParseWhole(s, -2147483648LL, 2147483647LL, v)) {
+  if (!ParseSigned(s, -2147483648LL, 2147483647LL, v)) {
     gStringError = 1002;
     return 0;
   }

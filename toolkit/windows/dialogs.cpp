@@ -8,6 +8,7 @@
 #include "toolkit/screen/colours.h"
 #include "toolkit/screen/compositor.h"
 #include "toolkit/screen/frames.h"
+#include "toolkit/screen/key_codes.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/mouse.h"
 #include "toolkit/screen/mouse_state.h"
@@ -49,16 +50,6 @@ namespace {
 constexpr std::size_t kLabelCapacity = 20;
 // What an empty first label stands for.
 constexpr char kPlainOKLabel[] = "  ~O~K  ";
-
-constexpr std::uint16_t kTab = 9;
-constexpr std::uint16_t kEnter = 13;
-constexpr std::uint16_t kEsc = 27;
-constexpr std::uint16_t kShiftTab = 271;
-constexpr std::uint16_t kUp = 328;
-constexpr std::uint16_t kLeft = 331;
-constexpr std::uint16_t kRight = 333;
-constexpr std::uint16_t kDown = 336;
-constexpr std::uint16_t kLeftClick = 500;
 
 // Colour scheme entries of the dialog.
 constexpr int kFrameEntry = 15;
@@ -255,6 +246,18 @@ class Dialog {
 
 }  // namespace
 
+void StyleAsDialog(std::uint16_t window, const std::string& title) {
+  SetWindowKind(window, 3);
+  SetWindowTitle(window, title);
+  SetWindowColour(window, 6, ColorScheme[kFrameEntry]);
+  SetWindowColour(window, 5, ColorScheme[kDarkEdgeEntry]);
+  SetWindowColour(window, 4, ColorScheme[kFrameEntry]);
+  SetWindowColour(window, 8, ColorScheme[kTextEntry]);
+  SetWindowColour(window, 7, ColorScheme[kTitleEntry]);
+  SetWindowColour(window, 10, ColorScheme[kTitleEntry]);
+  ShowWindowNumber(window, false);
+}
+
 std::uint8_t ButtonDialog(const std::string& title, const std::string& text,
                           const std::string& label1, const std::string& label2,
                           const std::string& label3, std::uint16_t key1, std::uint16_t key2,
@@ -304,15 +307,7 @@ std::uint8_t RunDialog(const std::string& title, const std::vector<DialogText::L
     if (escResult != 0) return escResult;
     return defaultButton >= 1 && defaultButton <= buttons.size() ? defaultButton : 1;
   }
-  SetWindowKind(window, 3);
-  SetWindowTitle(window, shownTitle);
-  SetWindowColour(window, 6, ColorScheme[kFrameEntry]);
-  SetWindowColour(window, 5, ColorScheme[kDarkEdgeEntry]);
-  SetWindowColour(window, 4, ColorScheme[kFrameEntry]);
-  SetWindowColour(window, 8, ColorScheme[kTextEntry]);
-  SetWindowColour(window, 7, ColorScheme[kTitleEntry]);
-  SetWindowColour(window, 10, ColorScheme[kTitleEntry]);
-  ShowWindowNumber(window, false);
+  StyleAsDialog(window, shownTitle);
 
   bool pointerWasShown = MouseShown;
   if (!MouseShown) ShowMouse(true);

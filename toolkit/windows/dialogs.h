@@ -27,6 +27,10 @@ extern std::uint16_t HelpButtonKey;
 // WindowDefaults).
 void DialogDefaults();
 
+// Gives a window the dialogs' look: dialog kind, the title, the dialogs'
+// frame, text and title colours, no window number.
+void StyleAsDialog(std::uint16_t window, const std::string& title);
+
 // One to three buttons: an empty Label2 means one, an empty Label3 at most
 // two; an empty Label1 stands for OK. A key of 0 is no hot key. Returns the
 // number of the button chosen, or EscResult for Esc (0 disables Esc).

@@ -4,29 +4,20 @@
 
 #include "toolkit/screen/colours.h"
 #include "toolkit/screen/compositor.h"
+#include "toolkit/screen/key_codes.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/support.h"
 #include "toolkit/screen/video.h"
 #include "toolkit/screen/writer.h"
+#include "toolkit/windows/dialogs.h"
 #include "toolkit/windows/window_actions.h"
 #include "toolkit/windows/windows.h"
 
 namespace toolkit {
 namespace {
 
-constexpr std::uint16_t kEnter = 13;
-constexpr std::uint16_t kEsc = 27;
-constexpr std::uint16_t kHome = 327;
-constexpr std::uint16_t kUp = 328;
-constexpr std::uint16_t kPgUp = 329;
-constexpr std::uint16_t kEnd = 335;
-constexpr std::uint16_t kDown = 336;
-constexpr std::uint16_t kPgDn = 337;
-
-// The message dialogs' colour entries, so the list looks like one of them.
-constexpr int kFrameEntry = 15;
-constexpr int kDarkEdgeEntry = 16;
-constexpr int kTitleEntry = 17;
+// The message dialogs' colour entries for the lines and the hint, so the
+// list looks like one of them.
 constexpr int kTextEntry = 19;
 constexpr int kHighlightEntry = 20;
 
@@ -84,15 +75,7 @@ void ShowTextList(const std::string& title, const std::vector<std::string>& line
     ErrorTone();
     return;
   }
-  SetWindowKind(window, 3);
-  SetWindowTitle(window, title);
-  SetWindowColour(window, 6, ColorScheme[kFrameEntry]);
-  SetWindowColour(window, 5, ColorScheme[kDarkEdgeEntry]);
-  SetWindowColour(window, 4, ColorScheme[kFrameEntry]);
-  SetWindowColour(window, 8, ColorScheme[kTextEntry]);
-  SetWindowColour(window, 7, ColorScheme[kTitleEntry]);
-  SetWindowColour(window, 10, ColorScheme[kTitleEntry]);
-  ShowWindowNumber(window, false);
+  StyleAsDialog(window, title);
   ActivateWindow(window);
 
   const std::size_t page = static_cast<std::size_t>(rows);

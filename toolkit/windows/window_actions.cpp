@@ -6,6 +6,7 @@
 #include "toolkit/screen/colours.h"
 #include "toolkit/screen/compositor.h"
 #include "toolkit/screen/frames.h"
+#include "toolkit/screen/key_codes.h"
 #include "toolkit/screen/keyboard.h"
 #include "toolkit/screen/mouse.h"
 #include "toolkit/screen/strings.h"
@@ -18,15 +19,6 @@
 
 namespace toolkit {
 namespace {
-
-constexpr std::uint16_t kEnter = 13;
-constexpr std::uint16_t kEsc = 27;
-constexpr std::uint16_t kUp = 328;
-constexpr std::uint16_t kDown = 336;
-constexpr std::uint16_t kLeft = 331;
-constexpr std::uint16_t kRight = 333;
-constexpr std::uint16_t kLeftClick = 500;
-constexpr std::uint16_t kLeftDoubleClick = 540;
 
 // The outline a stretch draws: a frame of solid blocks in white on black.
 constexpr std::uint8_t kOutlineStyle = 219;

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 
+#include "toolkit/screen/key_codes.h"
+
 namespace toolkit {
 
-constexpr std::uint16_t kCloseRequested = 600;  // the window stays open
-constexpr std::uint16_t kWindowMoved = 601;
+constexpr std::uint16_t kCloseRequested = kFirstWindowEvent;  // the window stays open
+constexpr std::uint16_t kWindowMoved = kFirstWindowEvent + 1;
 // Zoomed, unzoomed or stretched: the buffer is new and blank but for the frame.
-constexpr std::uint16_t kWindowResized = 602;
+constexpr std::uint16_t kWindowResized = kFirstWindowEvent + 2;
 
 // Whether HandleWindowEvent acts on this event for the current window; X, Y is
 // the mouse cell of the event.

@@ -1,10 +1,10 @@
 #include "tools/ombplay/bulletin.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 
 #include "display/censor.h"
+#include "display/whole_number.h"
 #include "editor/field_display.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
@@ -52,12 +52,11 @@ std::string ReadColumns(const Arguments& args, BulletinColumns& columns) {
     columns.by = *field;
   }
   if (std::optional<std::string> top = args.Value("--top")) {
-    std::uint32_t n = 0;
-    const auto [end, ec] = std::from_chars(top->data(), top->data() + top->size(), n);
+    const std::optional<std::uint64_t> n = display::ParseWhole(*top, 1, kMaxRecords);
     if (*top == "all") columns.top.reset();
-    else if (ec != std::errc() || end != top->data() + top->size() || n < 1 || n > kMaxRecords)
+    else if (!n)
       return "--top takes a whole number from 1 to " + std::to_string(kMaxRecords) + " or all; not '" + *top + "'";
-    else columns.top = n;
+    else columns.top = static_cast<std::uint32_t>(*n);
   }
   std::string show = args.Value("--show").value_or("gems,strength");
   columns.shown.clear();

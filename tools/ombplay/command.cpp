@@ -1,9 +1,9 @@
 #include "tools/ombplay/command.h"
 
-#include <charconv>
 #include <optional>
 #include <span>
 
+#include "display/whole_number.h"
 #include "editor/state.h"
 #include "editor/usage.h"
 #include "tools/ombplay/arguments.h"
@@ -89,13 +89,10 @@ int Dump(const std::vector<std::string>& arguments, Output& output, Environment 
 
 int Sample(const std::vector<std::string>& arguments, Output& output, Environment) {
   if (arguments.size() != 3) return UsageError(output, "sample needs a count and a file");
-  const std::string& text = arguments[1];
-  unsigned long count = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), count);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || count > kMaxRecords)
-    return UsageError(output, "the count must be a whole number from 0 to " + std::to_string(kMaxRecords));
+  const std::optional<std::uint64_t> count = display::ParseWhole(arguments[1], 0, kMaxRecords);
+  if (!count) return UsageError(output, "the count must be a whole number from 0 to " + std::to_string(kMaxRecords));
   std::string message;
-  switch (WriteNewSampleDatabase(arguments[2], count, message)) {
+  switch (WriteNewSampleDatabase(arguments[2], static_cast<std::size_t>(*count), message)) {
     case SampleResult::Written:
       output.out += "ombplay: " + message + "\n";
       return kExitOk;

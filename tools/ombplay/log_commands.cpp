@@ -1,12 +1,12 @@
 #include "tools/ombplay/log_commands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <unordered_map>
 
 #include "display/utils.h"
+#include "display/whole_number.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/escape.h"
@@ -86,11 +86,6 @@ std::string Entries(std::size_t n) {
   return n == 1 ? "1 entry" : display::ThousandsText(static_cast<std::int32_t>(n)) + " entries";
 }
 
-bool WholeNumber(std::string_view text, std::uint64_t& n) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  return !text.empty() && text[0] != '+' && ec == std::errc() && end == text.data() + text.size();
-}
-
 // ---- Putting a value back ----
 
 bool IsName(PlayerField field) { return field == PlayerField::RealName || field == PlayerField::GameName; }
@@ -106,10 +101,10 @@ bool PutValue(editor::PlayerRecord& record, PlayerField field, const std::string
     from.RealName = from.GameName = value;
   } else {
     const bool negative = !value.empty() && value[0] == '-';
-    std::uint64_t magnitude = 0;
-    if (!WholeNumber(std::string_view(value).substr(negative ? 1 : 0), magnitude) || magnitude > (1ull << 32))
-      return false;
-    const std::int64_t n = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    const std::optional<std::uint64_t> magnitude =
+        display::ParseWhole(std::string_view(value).substr(negative ? 1 : 0), 0, 1ull << 32);
+    if (!magnitude) return false;
+    const std::int64_t n = negative ? -static_cast<std::int64_t>(*magnitude) : static_cast<std::int64_t>(*magnitude);
     std::int64_t low = -32768, high = 32767;
     if (field == PlayerField::PlayerNumber || field == PlayerField::VisitsToday) low = 0, high = 255;
     if (field == PlayerField::Gold) low = INT32_MIN, high = INT32_MAX;
@@ -153,16 +148,16 @@ std::optional<std::vector<EntrySpan>> EntrySpans(const std::vector<std::string>&
   std::vector<EntrySpan> spans;
   for (const std::string& text : texts) {
     const std::size_t dash = text.find('-');
-    EntrySpan s{};
-    bool ok = dash == std::string::npos ? WholeNumber(text, s.first) && (s.last = s.first, true)
-                                        : WholeNumber(std::string_view(text).substr(0, dash), s.first) &&
-                                              WholeNumber(std::string_view(text).substr(dash + 1), s.last);
-    if (!ok || s.first == 0 || s.last < s.first) {
+    const std::string_view whole = text;
+    const std::optional<std::uint64_t> first = display::ParseWhole(whole.substr(0, dash), 1, UINT64_MAX);
+    const std::optional<std::uint64_t> last =
+        dash == std::string::npos ? first : display::ParseWhole(whole.substr(dash + 1), 1, UINT64_MAX);
+    if (!first || !last || *last < *first) {
       problem = "\"" + text + "\" is neither an entry number (from 1) nor a range A-B of them";
       return std::nullopt;
     }
-    spans.push_back(s);
-    if (dash == std::string::npos) singles.push_back(s.first);
+    spans.push_back(EntrySpan{*first, *last});
+    if (dash == std::string::npos) singles.push_back(*first);
   }
   std::sort(singles.begin(), singles.end());
   // Sorted and joined, so that a line's number is looked up by halving.
@@ -192,8 +187,10 @@ int HistoryCommand(const std::vector<std::string>& arguments, Output& output, En
   std::uint64_t record = 0;
   std::string recordText;
   if (args->operands.size() == 2) {
-    if (!WholeNumber(args->operands[1], record) || record == 0 || record > kMaxRecords)
+    const std::optional<std::uint64_t> number = display::ParseWhole(args->operands[1], 1, kMaxRecords);
+    if (!number)
       return UsageMistake(output, "history: \"" + args->operands[1] + "\" is not a record number (they count from 1)");
+    record = *number;
     recordText = std::to_string(record);
   }
   const std::string log = LogName(*args);

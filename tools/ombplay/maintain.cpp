@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <string_view>
 #include <optional>
 
 #include "display/utils.h"
+#include "display/whole_number.h"
 #include "editor/reset_rules.h"
 #include "editor/usage.h"
 #include "platform/dos.h"
@@ -35,14 +35,6 @@ int FileError(Output& output, const std::string& what, const std::string& name, 
 namespace {
 
 using editor::PlayerField;
-
-// A record number as typed, from 1; 0 when it is none.
-std::uint32_t RecordArgument(const std::string& text) {
-  std::uint32_t n = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return 0;
-  return n;
-}
 
 int PastEnd(Output& output, const std::string& name, std::uint32_t record, std::uint32_t records) {
   output.err += "ombplay: record " + std::to_string(record) + " is past the end: " + SafeMessageText(name) +
@@ -117,9 +109,10 @@ int SetCommand(const std::vector<std::string>& arguments, Output& output, Enviro
   if (!args) return kExitUsage;
   if (args->operands.size() < 3) return UsageError(output, "set needs a file, a record and FIELD=VALUE");
   const std::string& name = args->operands[0];
-  const std::uint32_t record = RecordArgument(args->operands[1]);
-  if (record == 0)
+  const std::optional<std::uint64_t> number = display::ParseWhole(args->operands[1], 1, UINT32_MAX);
+  if (!number)
     return UsageError(output, "set: \"" + args->operands[1] + "\" is not a record number (they count from 1)");
+  const auto record = static_cast<std::uint32_t>(*number);
 
   // Every value is checked before the file is opened.
   Edits edits;
@@ -173,9 +166,10 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
   if (args->operands.size() != 2) return UsageError(output, "reset needs a file and a record number or all");
   const std::string& name = args->operands[0];
   const bool all = display::UpperCase(args->operands[1]) == "ALL";
-  const std::uint32_t first = all ? 1 : RecordArgument(args->operands[1]);
-  if (first == 0)
+  const std::optional<std::uint64_t> number = all ? 1 : display::ParseWhole(args->operands[1], 1, UINT32_MAX);
+  if (!number)
     return UsageError(output, "reset: \"" + args->operands[1] + "\" is neither a record number (from 1) nor all");
+  const auto first = static_cast<std::uint32_t>(*number);
 
   std::uint32_t records = 0;
   std::string message;
