@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/host.h"
 #include "tools/ombplay/text.h"
 
 namespace ombplay {
@@ -118,6 +119,7 @@ bool ParseCsv(std::string text, CsvSheet& sheet, std::string& problem) {
       const auto lines = static_cast<std::size_t>(std::count(s + i, s + n, '\n')) + 1;
       read.rows_.reserve(lines + 1);
       read.cells_.reserve(1 + std::min((lines + 1) * row.count, n - i + 1));
+      platform::HostAdviseLargeBuffer(read.cells_.data(), read.cells_.capacity() * sizeof(CsvSheet::Span));
     }
     if (i < n) skipLineEnd();
   }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "tools/ombplay/failure.h"
 #include "tools/ombplay/formats.h"
 #include "tools/ombplay/record_write.h"
@@ -22,6 +23,9 @@ namespace dos = platform::dos;
 constexpr std::size_t kMaxCsvBytes = std::size_t{64} << 20;
 constexpr std::size_t kMaxProblemsShown = 20;
 constexpr std::size_t kMaxLinesNamed = 10;
+// About what the report of one changed number takes ("record 65535: gold
+// 1999999999 -> 2000000000"); names take more.
+constexpr std::size_t kLineRoom = 56;
 
 // The dump's column of that name: its place in kCsvColumns.
 std::optional<std::size_t> DumpColumn(std::string_view name) {
@@ -74,6 +78,8 @@ int ReadWholeFile(const std::string& name, std::string& bytes, std::string& mess
     message = dos::HostPath(name).value_or(name) + " is larger than any player database's CSV.";
     return dos::kReadError;
   }
+  bytes.reserve(size);
+  platform::HostAdviseLargeBuffer(bytes.data(), bytes.capacity());
   bytes.assign(size, '\0');
   std::uint32_t read = 0;
   if (size > 0)
@@ -182,6 +188,7 @@ ImportPlan PlanImport(const std::string& csvName, const CsvSheet& sheet, const S
   StoredRecord now, dumped, after;
   editor::PlayerRecord values;  // the sheet's
   plan.rows.reserve(sheet.Rows() - 1);
+  platform::HostAdviseLargeBuffer(plan.rows.data(), plan.rows.capacity() * sizeof(ImportRow));
   std::string shown, problem;
   for (std::size_t r = 1; r < sheet.Rows(); ++r) {
     const std::size_t line = sheet.Line(r);
@@ -332,6 +339,13 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
   order.reserve(plan.rows.size());
   for (const ImportRow& row : plan.rows) order.push_back(&row);
   std::sort(order.begin(), order.end(), [](const ImportRow* a, const ImportRow* b) { return a->record < b->record; });
+
+  // A line for each changed field: room for them all at once, so that a
+  // large import's report is not copied again and again as it grows.
+  std::size_t changedFields = 0;
+  for (const ImportRow& row : plan.rows) changedFields += row.fieldCount;
+  output.out.reserve(output.out.size() + kLineRoom * changedFields + kLineRoom);
+  platform::HostAdviseLargeBuffer(output.out.data(), output.out.capacity());
 
   if (options.dryRun) {
     std::size_t fields = 0;

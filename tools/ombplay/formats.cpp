@@ -1,11 +1,13 @@
 #include "tools/ombplay/formats.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <vector>
 
 #include "display/utils.h"
+#include "platform/host.h"
 #include "tools/ombplay/csv.h"
 #include "tools/ombplay/text.h"
 
@@ -122,7 +124,8 @@ void AppendStoredCell(std::string& out, const editor::RecordBytes& bytes) {
 // A name's visible part in its glyphs, not copied when it has no colour
 // codes to take out.
 void AppendPlainName(std::string& out, const std::string& name) {
-  if (name.find_first_of("`~") == std::string::npos) AppendDisplayText(out, name);
+  if (std::none_of(name.begin(), name.end(), [](char c) { return c == '`' || c == '~'; }))
+    AppendDisplayText(out, name);
   else AppendDisplayText(out, PlainName(name));
 }
 
@@ -160,7 +163,10 @@ void AppendCsvRows(std::uint32_t number, std::span<const editor::RecordBytes> re
                    std::string& out) {
   // About what a row of the sample players takes, so that a large dump
   // is not copied again and again as it grows.
-  if (number == 1) out.reserve(out.size() + std::size_t{300} * total);
+  if (number == 1) {
+    out.reserve(out.size() + std::size_t{300} * total);
+    platform::HostAdviseLargeBuffer(out.data() + out.size(), out.capacity() - out.size());
+  }
   StoredRecord r;
   for (const editor::RecordBytes& bytes : records) {
     DescribeRecord(number++, bytes, r);
