@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -22,22 +23,30 @@ constexpr std::array<bool, 256> StopTable(bool quoted) {
 constexpr std::array<bool, 256> kPlainStops = StopTable(false);
 constexpr std::array<bool, 256> kQuotedStops = StopTable(true);
 
-// Whether any of the 8 bytes in `word` is `byte`.
-constexpr bool HasByte(std::uint64_t word, char byte) {
+// The bytes of `word` that are `byte`, each as its high bit; exact up to
+// the first of them (a borrow may mark bytes after it), which is all that
+// is read of it.
+constexpr std::uint64_t Matches(std::uint64_t word, char byte) {
   constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
   const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
-  return ((x - kOnes) & ~x & kHighs) != 0;
+  return (x - kOnes) & ~x & kHighs;
 }
 
-// The first stop from `i` on, or `n`; eight bytes at a time while none of
-// them can be one, as most of a sheet's bytes are digits and names.
-std::size_t NextStop(const char* s, std::size_t i, std::size_t n, const std::array<bool, 256>& stops, bool quoted) {
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s + i, sizeof word);
-    if (HasByte(word, '"') || HasByte(word, '\r') || HasByte(word, '\n') || (!quoted && HasByte(word, ','))) break;
+// The first stop from `i` on, or `n`; eight bytes at a time, as most of a
+// sheet's bytes are digits and names.
+template <bool kQuoted>
+std::size_t NextStop(const char* s, std::size_t i, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s + i, sizeof word);
+      std::uint64_t stops = Matches(word, '"') | Matches(word, '\r') | Matches(word, '\n');
+      if constexpr (!kQuoted) stops |= Matches(word, ',');
+      if (stops != 0) return i + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+    }
   }
-  while (i < n && !stops[static_cast<unsigned char>(s[i])]) ++i;
+  const std::array<bool, 256>& table = kQuoted ? kQuotedStops : kPlainStops;
+  while (i < n && !table[static_cast<unsigned char>(s[i])]) ++i;
   return i;
 }
 
@@ -78,7 +87,7 @@ bool ParseCsv(std::string text, CsvSheet& sheet, std::string& problem) {
         const std::size_t opened = line;
         std::size_t to = from = ++i;
         for (;;) {
-          const std::size_t run = NextStop(s, i, n, kQuotedStops, true);
+          const std::size_t run = NextStop<true>(s, i, n);
           if (to != i) std::memmove(s + to, s + i, run - i);
           to += run - i;
           i = run;
@@ -100,7 +109,7 @@ bool ParseCsv(std::string text, CsvSheet& sheet, std::string& problem) {
         read.cells_.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from)});
         if (i < n && s[i] != ',' && !lineEnd(i)) return fail(line, "text after a closing quote");
       } else {
-        i = NextStop(s, i, n, kPlainStops, false);
+        i = NextStop<false>(s, i, n);
         if (i < n && s[i] == '"') return fail(line, "a quote inside a field that is not quoted");
         read.cells_.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(i - from)});
       }

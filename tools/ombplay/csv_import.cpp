@@ -338,7 +338,9 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
   std::vector<const ImportRow*> order;
   order.reserve(plan.rows.size());
   for (const ImportRow& row : plan.rows) order.push_back(&row);
-  std::sort(order.begin(), order.end(), [](const ImportRow* a, const ImportRow* b) { return a->record < b->record; });
+  // A dump's sheet is in that order already.
+  auto byRecord = [](const ImportRow* a, const ImportRow* b) { return a->record < b->record; };
+  if (!std::is_sorted(order.begin(), order.end(), byRecord)) std::sort(order.begin(), order.end(), byRecord);
 
   // A line for each changed field: room for them all at once, so that a
   // large import's report is not copied again and again as it grows.
