@@ -3,6 +3,7 @@
 #include "platform/utf8.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -64,6 +65,10 @@ PtyProgram::PtyProgram(const Launch& launch) : answers_(launch.answers) {
   struct winsize size {};
   size.ws_col = static_cast<unsigned short>(launch.columns);
   size.ws_row = static_cast<unsigned short>(launch.rows);
+  // The child's peak memory, as the kernel reports it when it is reaped,
+  // counts the copy of this process it was before exec: the heap that the
+  // earlier benchmarks left free goes back first.
+  malloc_trim(0);
   started_ = Clock::now();
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");

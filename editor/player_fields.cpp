@@ -35,7 +35,18 @@ std::string FieldValue(const PlayerRecord& r, PlayerField field) {
 }
 
 bool FieldDiffers(const PlayerRecord& a, const PlayerRecord& b, PlayerField field) {
-  return FieldValue(a, field) != FieldValue(b, field);
+  switch (field) {
+    case PlayerField::RealName: return a.RealName != b.RealName;
+    case PlayerField::GameName: return a.GameName != b.GameName;
+    case PlayerField::PlayerNumber: return a.PlayerNumber != b.PlayerNumber;
+    case PlayerField::VisitsToday: return a.VisitsToday != b.VisitsToday;
+    case PlayerField::KidsSold: return a.KidsSold != b.KidsSold;
+    case PlayerField::Gems: return a.Gems != b.Gems;
+    case PlayerField::Defense: return a.Defense != b.Defense;
+    case PlayerField::Strength: return a.Strength != b.Strength;
+    case PlayerField::Gold: return a.Gold != b.Gold;
+  }
+  return false;
 }
 
 void CopyField(PlayerRecord& to, const PlayerRecord& from, PlayerField field) {

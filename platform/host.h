@@ -1,9 +1,10 @@
 // What the host system tells the machine about itself: the memory really
 // available, the running executable's path, and whether text for the
-// tools' output is wanted in UTF-8; the arguments; and the start in another
-// directory.
+// tools' output is wanted in UTF-8; the arguments; the start in another
+// directory; and a hint about large buffers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,5 +37,10 @@ std::string HostPlainLinesAlso();
 std::string HostDocumentation();
 // Whether the tools' output (standard output and error) takes UTF-8.
 bool HostOutputIsUtf8();
+// Tells the host that the memory from `data` on, `bytes` long, is one large
+// buffer filled from one end to the other (a whole sheet, a whole dump), so
+// that it may map it in large pages: far fewer page faults. Only a hint; the
+// memory's contents are untouched.
+void HostAdviseLargeBuffer(void* data, std::size_t bytes);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/stat.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace platform {
@@ -77,6 +78,20 @@ bool HostOutputIsUtf8() {
   std::string codeset = nl_langinfo(CODESET);
   std::setlocale(LC_CTYPE, "C");
   return codeset == "UTF-8" || codeset == "utf8";
+}
+
+void HostAdviseLargeBuffer(void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  // Only the whole pages inside the buffer: its first and last may be
+  // shared with other allocations.
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+  const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
 }
 
 }  // namespace platform

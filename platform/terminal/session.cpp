@@ -320,13 +320,17 @@ void GiveTerminalBack(std::string_view prefix, const KeyDecoder* input) {
   // One write: the terminal is given back at once, and only then do we wait
   // for the input still in flight; raw mode stays until it is read. A
   // terminal that has not answered within the limit is asked nothing more:
-  // a question not waited for would leave its answer to the shell.
+  // a question not waited for would leave its answer to the shell. Without
+  // the mouse, a terminal that has answered every question has nothing of
+  // ours in flight, and is neither asked nor waited for.
   std::string out(prefix);
   out += ModesOff();
   out += kLeaveScreen;
   gGivenBackMs = MonotonicMs();
   gAnswered = input != nullptr && input->DeviceAttributeReplies() > 0;
-  gAwaitAnswer = input != nullptr && (gAnswered || gGivenBackMs < gFirstAskedMs + kAnswerLimitMs);
+  const bool inTime = gAnswered || gGivenBackMs < gFirstAskedMs + kAnswerLimitMs;
+  const bool unanswered = input != nullptr && input->DeviceAttributeReplies() < gAsked;
+  gAwaitAnswer = input != nullptr && inTime && (gMouse || unanswered);
   if (gAwaitAnswer) {
     out += kAskAttributes;
     ++gAsked;

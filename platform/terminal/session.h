@@ -40,11 +40,12 @@ void GiveTerminalBack(std::string_view prefix, const KeyDecoder* input);
 // and cursor) first, then the modes in reverse order, main screen; then the
 // input still in flight read and dropped, the saved settings. input is the decoder that has read the
 // terminal all along (its count of answers says whether the terminal
-// answers), null when the terminal is gone. A terminal that answers is asked
-// once more and read up to its answer, so nothing it sent before (a mouse
-// report, a last key, the answer itself) reaches the shell; one that has
-// not answered the start's question in kAnswerLimitMs is not waited for.
-// Does nothing the second time.
+// answers), null when the terminal is gone. With the mouse on, a terminal
+// that answers is asked once more and read up to its answer, so nothing it
+// sent before (a mouse report, a last key, the answer itself) reaches the
+// shell; with the mouse off, only one that still owes an answer is. One
+// that has not answered the start's question in kAnswerLimitMs is not
+// waited for. Does nothing the second time.
 void LeaveSession(std::string_view prefix, KeyDecoder* input);
 
 // How long a terminal may take to answer before it counts as one that never

@@ -82,4 +82,7 @@ bool HostOutputIsUtf8() {
   return true;
 }
 
+// Large pages need a privilege that consoles' users lack: no hint is taken.
+void HostAdviseLargeBuffer(void*, std::size_t) {}
+
 }  // namespace platform

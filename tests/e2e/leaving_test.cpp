@@ -2,7 +2,8 @@
 // never answer: the program always ends, the terminal is given back, and
 // nothing the terminal sent (an answer to the program's question, a mouse
 // report in flight) is left in the input queue for the shell. A question is
-// asked at the end only of a terminal that may still answer it.
+// asked at the end only of a terminal that may still answer it, and only
+// while something it sends may be in flight.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -39,10 +40,13 @@ TEST(Leaving, NothingTheTerminalSendsIsLeftForTheShell) {
     // The mouse dragged on while the program ends: reports keep coming
     // until the terminal has seen the mouse turned off.
     bool dragging;
+    // Without it, the end is a key, and no report can be in flight.
+    bool mouse = true;
   } cases[] = {
       {"a terminal that answers at once", true, 0ms, true},
       {"a terminal that answers late", true, 150ms, true},
       {"a terminal that never answers", false, 0ms, false},
+      {"a terminal that answers, the mouse not used", true, 150ms, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -50,6 +54,7 @@ TEST(Leaving, NothingTheTerminalSendsIsLeftForTheShell) {
     RunOptions options = setup.Options();
     options.answers = c.answers;
     options.inputLatency = c.latency;
+    if (!c.mouse) options.environment["ROVADOD_NOMOUSE"] = "1";
     auto started = std::chrono::steady_clock::now();
     Program program(options);
     ASSERT_TRUE(program.WaitForText("Ida Irwin")) << program.ScreenText();
@@ -61,7 +66,8 @@ TEST(Leaving, NothingTheTerminalSendsIsLeftForTheShell) {
     std::this_thread::sleep_until(started + std::chrono::milliseconds(platform::terminal::kAnswerLimitMs) + 50ms);
     auto [okColumn, okRow] = OkButton(program);
     ASSERT_NE(okRow, 0) << program.ScreenText();
-    program.Click(okColumn, okRow);
+    if (c.mouse) program.Click(okColumn, okRow);
+    else program.Type("\r");
     int column = 5;
     if (c.dragging) {
       program.MouseMove(column, 5);
@@ -75,16 +81,20 @@ TEST(Leaving, NothingTheTerminalSendsIsLeftForTheShell) {
         },
         10s));
     ASSERT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Stderr();
-    ExpectTerminalGivenBack(program);
+    ExpectTerminalGivenBack(program, c.mouse);
     // Everything delivered by now, the late answers too: none of it unread.
     EXPECT_EQ(program.InputLeftForShell(), 0);
     if (c.dragging) {
       EXPECT_GT(column, 6) << "no report was in flight";
     }
-    if (c.answers) {
+    if (c.answers && c.mouse) {
       // Asked at the start and at the end, both answered and read.
       EXPECT_EQ(program.Requests(), 2);
       EXPECT_EQ(program.Answers(), 2);
+    } else if (c.answers) {
+      // The start's question answered long ago: nothing of ours in flight.
+      EXPECT_EQ(program.Requests(), 1);
+      EXPECT_EQ(program.Answers(), 1);
     } else {
       // Only the start's question: one the program would not wait for is
       // never asked.

@@ -129,21 +129,26 @@ class Sheet {
  public:
   explicit Sheet(const std::string& csv) {
     std::string problem;
-    ok_ = ombplay::ParseCsv(csv, rows_, problem);
+    ombplay::CsvSheet sheet;
+    ok_ = ombplay::ParseCsv(csv, sheet, problem);
+    for (std::size_t r = 0; r < sheet.Rows(); ++r) {
+      std::vector<std::string>& row = rows_.emplace_back();
+      for (std::size_t c = 0; c < sheet.Cells(r); ++c) row.emplace_back(sheet.Cell(r, c));
+    }
   }
   bool Ok() const { return ok_; }
   // The cell of the record's row (the dump's row N is record N).
   void Set(std::uint32_t record, const std::string& column, const std::string& value) {
-    rows_.at(record).cells.at(Column(column)) = value;
+    rows_.at(record).at(Column(column)) = value;
   }
   void Drop(const std::string& column) {
     const std::size_t at = Column(column);
-    for (ombplay::CsvRow& row : rows_) row.cells.erase(row.cells.begin() + static_cast<std::ptrdiff_t>(at));
+    for (std::vector<std::string>& row : rows_) row.erase(row.begin() + static_cast<std::ptrdiff_t>(at));
   }
   std::string Text() const {
     std::string out;
-    for (const ombplay::CsvRow& row : rows_) {
-      for (std::size_t c = 0; c < row.cells.size(); ++c) out += (c ? "," : "") + ombplay::CsvField(row.cells[c]);
+    for (const std::vector<std::string>& row : rows_) {
+      for (std::size_t c = 0; c < row.size(); ++c) out += (c ? "," : "") + ombplay::CsvField(row[c]);
       out += "\r\n";
     }
     return out;
@@ -151,10 +156,10 @@ class Sheet {
 
  private:
   std::size_t Column(const std::string& name) const {
-    const auto& header = rows_.at(0).cells;
+    const auto& header = rows_.at(0);
     return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
   }
-  std::vector<ombplay::CsvRow> rows_;
+  std::vector<std::vector<std::string>> rows_;
   bool ok_ = false;
 };
 
@@ -474,10 +479,14 @@ TEST_F(Import, ACsvThatCannotBeReadIsToldWithItsDosError) {
 }
 
 TEST(ImportCsv, RowsCellsAndTheLinesTheyStartOn) {
+  struct Row {
+    std::size_t line;
+    std::vector<std::string_view> cells;
+  };
   struct Case {
     const char* what;
     std::string text;
-    std::vector<ombplay::CsvRow> rows;  // empty with `problem` when refused
+    std::vector<Row> rows;  // empty with `problem` when refused
     std::string problem;
   };
   const std::vector<Case> cases = {
@@ -485,6 +494,9 @@ TEST(ImportCsv, RowsCellsAndTheLinesTheyStartOn) {
        {{1, {"a", "b"}}, {2, {"1", ""}}, {3, {"2", "x"}}, {4, {"3", "y"}}}, ""},
       {"quotes doubled, commas and a line end inside quotes", "\"x,\"\"y\"\"\",\"two\r\nlines\"\n9,8\n",
        {{1, {"x,\"y\"", "two\r\nlines"}}, {3, {"9", "8"}}}, ""},
+      {"bytes after doubled quotes and a quoted line end moved up in their cell",
+       "\"a\"\"b\"\"c\",\"d\"\"\"\r\n\"x\"\"\r\ny\",z\r\n",
+       {{1, {"a\"b\"c", "d\""}}, {2, {"x\"\r\ny", "z"}}}, ""},
       {"empty lines skipped, a byte order mark dropped", "\xEF\xBB\xBFrecord\n\n\r\n7\n", {{1, {"record"}}, {4, {"7"}}},
        ""},
       {"an empty quoted cell", "\"\",a\n", {{1, {"", "a"}}}, ""},
@@ -493,15 +505,20 @@ TEST(ImportCsv, RowsCellsAndTheLinesTheyStartOn) {
       {"a quote never closed", "a\n\"b,\nc\n", {}, "line 2: a quoted field is not closed"},
   };
   for (const Case& c : cases) {
-    std::vector<ombplay::CsvRow> rows;
+    ombplay::CsvSheet sheet;
     std::string problem;
-    EXPECT_EQ(ombplay::ParseCsv(c.text, rows, problem), c.problem.empty()) << c.what;
+    EXPECT_EQ(ombplay::ParseCsv(c.text, sheet, problem), c.problem.empty()) << c.what;
     EXPECT_EQ(problem, c.problem) << c.what;
-    if (!c.problem.empty()) continue;
-    ASSERT_EQ(rows.size(), c.rows.size()) << c.what;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(rows[i].line, c.rows[i].line) << c.what << " row " << i;
-      EXPECT_EQ(rows[i].cells, c.rows[i].cells) << c.what << " row " << i;
+    if (!c.problem.empty()) {
+      EXPECT_EQ(sheet.Rows(), 0u) << c.what;
+      continue;
+    }
+    ASSERT_EQ(sheet.Rows(), c.rows.size()) << c.what;
+    for (std::size_t i = 0; i < sheet.Rows(); ++i) {
+      EXPECT_EQ(sheet.Line(i), c.rows[i].line) << c.what << " row " << i;
+      std::vector<std::string_view> cells;
+      for (std::size_t k = 0; k < sheet.Cells(i); ++k) cells.push_back(sheet.Cell(i, k));
+      EXPECT_EQ(cells, c.rows[i].cells) << c.what << " row " << i;
     }
   }
 }
@@ -518,12 +535,11 @@ TEST(ImportCsv, TextCellsAreGuardedAndGivenBack) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ombplay::CsvTextCell(c.text), c.cell) << c.text;
-    std::vector<ombplay::CsvRow> rows;
+    ombplay::CsvSheet sheet;
     std::string problem;
-    ASSERT_TRUE(ombplay::ParseCsv("a\r\n" + c.cell + ",b\r\n", rows, problem)) << c.text << problem;
-    if (c.text.empty()) continue;  // an empty line is no row
-    ASSERT_EQ(rows.size(), 2u) << c.text;
-    EXPECT_EQ(ombplay::CsvTextValue(rows[1].cells[0]), c.text) << c.text;
+    ASSERT_TRUE(ombplay::ParseCsv("a\r\n" + c.cell + ",b\r\n", sheet, problem)) << c.text << problem;
+    ASSERT_EQ(sheet.Rows(), 2u) << c.text;
+    EXPECT_EQ(ombplay::CsvTextValue(sheet.Cell(1, 0)), c.text) << c.text;
   }
 }
 

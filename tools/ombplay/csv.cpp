@@ -1,79 +1,139 @@
 #include "tools/ombplay/csv.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include "platform/host.h"
 #include "tools/ombplay/text.h"
 
 namespace ombplay {
 
-bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& problem) {
-  rows.clear();
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::size_t i = 0;
+namespace {
+
+// The bytes that end a run of a plain cell's bytes, and of a quoted one's.
+constexpr std::array<bool, 256> StopTable(bool quoted) {
+  std::array<bool, 256> stops{};
+  stops['"'] = stops['\r'] = stops['\n'] = true;
+  stops[','] = !quoted;
+  return stops;
+}
+constexpr std::array<bool, 256> kPlainStops = StopTable(false);
+constexpr std::array<bool, 256> kQuotedStops = StopTable(true);
+
+// The bytes of `word` that are `byte`, each as its high bit; exact up to
+// the first of them (a borrow may mark bytes after it), which is all that
+// is read of it.
+constexpr std::uint64_t Matches(std::uint64_t word, char byte) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// The first stop from `i` on, or `n`; eight bytes at a time, as most of a
+// sheet's bytes are digits and names.
+template <bool kQuoted>
+std::size_t NextStop(const char* s, std::size_t i, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s + i, sizeof word);
+      std::uint64_t stops = Matches(word, '"') | Matches(word, '\r') | Matches(word, '\n');
+      if constexpr (!kQuoted) stops |= Matches(word, ',');
+      if (stops != 0) return i + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+    }
+  }
+  const std::array<bool, 256>& table = kQuoted ? kQuotedStops : kPlainStops;
+  while (i < n && !table[static_cast<unsigned char>(s[i])]) ++i;
+  return i;
+}
+
+}  // namespace
+
+bool ParseCsv(std::string text, CsvSheet& sheet, std::string& problem) {
+  sheet = CsvSheet{};
+  if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    problem = "is 4 GB or more, too large to read";
+    return false;
+  }
+  CsvSheet read;
+  char* const s = text.data();
+  const std::size_t n = text.size();
+  auto lineEnd = [&](std::size_t i) { return s[i] == '\r' || s[i] == '\n'; };
+  std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   std::size_t line = 1;
-  auto lineEnd = [&](std::size_t at) { return text[at] == '\r' || text[at] == '\n'; };
-  // Past one line end, counting it.
+  auto fail = [&](std::size_t where, const char* what) {
+    problem = "line " + std::to_string(where) + ": " + what;
+    return false;
+  };
+  // Past one line end (CR LF, LF or CR), counting it.
   auto skipLineEnd = [&]() {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    ++i;
+    i += s[i] == '\r' && i + 1 < n && s[i + 1] == '\n' ? 2 : 1;
     ++line;
   };
-  while (i < text.size()) {
+  while (i < n) {
     if (lineEnd(i)) {
       skipLineEnd();
       continue;
     }
-    CsvRow row;
-    row.line = line;
+    CsvSheet::Row row{line, read.cells_.size(), 0};
     for (;;) {
-      std::string cell;
-      if (i < text.size() && text[i] == '"') {
+      std::size_t from = i;
+      if (i < n && s[i] == '"') {
+        // Unquoted in place: `to`, where the next byte of the cell goes,
+        // never passes `i`.
         const std::size_t opened = line;
-        ++i;
+        std::size_t to = from = ++i;
         for (;;) {
-          if (i >= text.size()) {
-            problem = "line " + std::to_string(opened) + ": a quoted field is not closed";
-            return false;
-          }
-          if (text[i] == '"') {
-            if (i + 1 < text.size() && text[i + 1] == '"') {
-              cell += '"';
+          const std::size_t run = NextStop<true>(s, i, n);
+          if (to != i) std::memmove(s + to, s + i, run - i);
+          to += run - i;
+          i = run;
+          if (i >= n) return fail(opened, "a quoted field is not closed");
+          if (s[i] == '"') {
+            if (i + 1 < n && s[i + 1] == '"') {
+              s[to++] = '"';
               i += 2;
               continue;
             }
             ++i;
             break;
           }
-          if (lineEnd(i)) {
-            // A line end inside quotes is part of the field, as written.
-            std::size_t from = i;
-            skipLineEnd();
-            cell.append(text.substr(from, i - from));
-            continue;
-          }
-          cell += text[i++];
+          // A line end inside quotes is part of the field, as written.
+          if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') s[to++] = s[i++];
+          s[to++] = s[i++];
+          ++line;
         }
-        if (i < text.size() && text[i] != ',' && !lineEnd(i)) {
-          problem = "line " + std::to_string(line) + ": text after a closing quote";
-          return false;
-        }
+        read.cells_.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from)});
+        if (i < n && s[i] != ',' && !lineEnd(i)) return fail(line, "text after a closing quote");
       } else {
-        while (i < text.size() && text[i] != ',' && !lineEnd(i)) {
-          if (text[i] == '"') {
-            problem = "line " + std::to_string(line) + ": a quote inside a field that is not quoted";
-            return false;
-          }
-          cell += text[i++];
-        }
+        i = NextStop<false>(s, i, n);
+        if (i < n && s[i] == '"') return fail(line, "a quote inside a field that is not quoted");
+        read.cells_.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(i - from)});
       }
-      row.cells.push_back(std::move(cell));
-      if (i < text.size() && text[i] == ',') {
+      ++row.count;
+      if (i < n && s[i] == ',') {
         ++i;
         continue;
       }
       break;
     }
-    rows.push_back(std::move(row));
-    if (i < text.size()) skipLineEnd();
+    read.rows_.push_back(row);
+    // Room for as many rows as the text has lines, each as wide as the
+    // first, so that the cells are not copied again and again as they grow;
+    // never more cells than bytes left, each of which ends one at most.
+    if (read.rows_.size() == 1) {
+      const auto lines = static_cast<std::size_t>(std::count(s + i, s + n, '\n')) + 1;
+      read.rows_.reserve(lines + 1);
+      read.cells_.reserve(1 + std::min((lines + 1) * row.count, n - i + 1));
+      platform::HostAdviseLargeBuffer(read.cells_.data(), read.cells_.capacity() * sizeof(CsvSheet::Span));
+    }
+    if (i < n) skipLineEnd();
   }
+  read.text_ = std::move(text);
+  sheet = std::move(read);
   return true;
 }
 

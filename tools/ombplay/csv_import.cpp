@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "tools/ombplay/failure.h"
 #include "tools/ombplay/formats.h"
 #include "tools/ombplay/record_write.h"
@@ -22,9 +23,12 @@ namespace dos = platform::dos;
 constexpr std::size_t kMaxCsvBytes = std::size_t{64} << 20;
 constexpr std::size_t kMaxProblemsShown = 20;
 constexpr std::size_t kMaxLinesNamed = 10;
+// About what the report of one changed number takes ("record 65535: gold
+// 1999999999 -> 2000000000"); names take more.
+constexpr std::size_t kLineRoom = 56;
 
 // The dump's column of that name: its place in kCsvColumns.
-std::optional<std::size_t> DumpColumn(const std::string& name) {
+std::optional<std::size_t> DumpColumn(std::string_view name) {
   for (std::size_t c = 0; c < kCsvColumns.size(); ++c)
     if (name == kCsvColumns[c].name) return c;
   return std::nullopt;
@@ -41,24 +45,14 @@ constexpr IgnoredRule kIgnored[] = {
     {"notes", "it only describes the record; edit the column of the value it speaks of instead"},
 };
 
-const IgnoredRule* Ignored(const std::string& name) {
+const IgnoredRule* Ignored(std::string_view name) {
   for (const IgnoredRule& rule : kIgnored)
     if (name == rule.column) return &rule;
   return nullptr;
 }
 
-// A record as the dump of these bytes shows it.
-StoredRecord Dumped(std::uint32_t number, const editor::RecordBytes& bytes) {
-  StoredRecord r;
-  r.number = number;
-  r.bytes = bytes;
-  r.player = editor::ParseRecord(bytes);
-  r.notes = RecordNotes(bytes, r.player);
-  return r;
-}
-
 // 0 when the text names no record from 1 up.
-std::uint32_t RecordNumber(const std::string& text) {
+std::uint32_t RecordNumber(std::string_view text) {
   std::uint32_t n = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() || text[0] == '+') return 0;
@@ -84,6 +78,8 @@ int ReadWholeFile(const std::string& name, std::string& bytes, std::string& mess
     message = dos::HostPath(name).value_or(name) + " is larger than any player database's CSV.";
     return dos::kReadError;
   }
+  bytes.reserve(size);
+  platform::HostAdviseLargeBuffer(bytes.data(), bytes.capacity());
   bytes.assign(size, '\0');
   std::uint32_t read = 0;
   if (size > 0)
@@ -112,17 +108,21 @@ std::string LinesText(const std::vector<std::size_t>& lines) {
 
 }  // namespace
 
-FieldMerge MergeField(const ImportRow& row, PlayerField field, const editor::PlayerRecord& stored) {
-  if (!row.baseline || !editor::FieldDiffers(*row.baseline, stored, field)) return FieldMerge::Set;
-  if (LooksTheSame(stored, row.changes.values, field)) return FieldMerge::AlreadySo;
+FieldMerge MergeField(const editor::PlayerRecord* baseline, const editor::PlayerRecord& sheet, PlayerField field,
+                      const editor::PlayerRecord& stored) {
+  if (!baseline || !editor::FieldDiffers(*baseline, stored, field)) return FieldMerge::Set;
+  if (LooksTheSame(stored, sheet, field)) return FieldMerge::AlreadySo;
   return FieldMerge::Conflict;
 }
 
 std::vector<PlayerField> MergeImportRow(const ImportRow& row, editor::PlayerRecord& stored) {
   std::vector<PlayerField> conflicts;
-  for (PlayerField field : row.changes.fields) {
-    switch (MergeField(row, field, stored)) {
-      case FieldMerge::Set: editor::CopyField(stored, row.changes.values, field); break;
+  const editor::PlayerRecord sheet = editor::ParseRecord(row.sheet);
+  std::optional<editor::PlayerRecord> baseline;
+  if (row.baseline) baseline = editor::ParseRecord(*row.baseline);
+  for (PlayerField field : row.Fields()) {
+    switch (MergeField(baseline ? &*baseline : nullptr, sheet, field, stored)) {
+      case FieldMerge::Set: editor::CopyField(stored, sheet, field); break;
       case FieldMerge::AlreadySo: break;
       case FieldMerge::Conflict: conflicts.push_back(field); break;
     }
@@ -136,25 +136,26 @@ std::string ConflictText(const ImportConflict& c, bool utf8) {
          Shown(c.sheet, c.field, utf8);
 }
 
-ImportPlan PlanImport(const std::string& csvName, const std::vector<CsvRow>& rows, const Database& database) {
+ImportPlan PlanImport(const std::string& csvName, const CsvSheet& sheet, const StoredFile& database) {
   ImportPlan plan;
   std::vector<std::string>& problems = plan.problems;
   const std::string file = SafeMessageText(csvName);
-  if (rows.empty()) {
+  if (sheet.Rows() == 0) {
     problems.push_back(file + ": no header line");
     return plan;
   }
   // Column positions: the record number's, the baseline's, each field's
   // and each ignored one's; and for every column the dump's that it is.
-  const CsvRow& header = rows.front();
+  const std::size_t columns = sheet.Cells(0);
+  const std::size_t headerLine = sheet.Line(0);
   std::optional<std::size_t> recordColumn, storedColumn;
   std::vector<std::pair<std::size_t, PlayerField>> fieldColumns;
   std::vector<std::size_t> ignoredColumns;
-  std::vector<std::size_t> dumpOf(header.cells.size());
-  std::map<std::string, std::size_t> seenColumns;
-  for (std::size_t c = 0; c < header.cells.size(); ++c) {
-    const std::string& name = header.cells[c];
-    const std::string where = file + " line " + std::to_string(header.line) + ", column " + std::to_string(c + 1);
+  std::vector<std::size_t> dumpOf(columns);
+  std::map<std::string_view, std::size_t> seenColumns;
+  for (std::size_t c = 0; c < columns; ++c) {
+    const std::string_view name = sheet.Cell(0, c);
+    const std::string where = file + " line " + std::to_string(headerLine) + ", column " + std::to_string(c + 1);
     if (!seenColumns.emplace(name, c).second) {
       problems.push_back(where + ": \"" + SafeMessageText(name) + "\" is there twice");
       continue;
@@ -173,7 +174,7 @@ ImportPlan PlanImport(const std::string& csvName, const std::vector<CsvRow>& row
     else if (std::optional<PlayerField> field = editor::FieldNamed(name)) fieldColumns.emplace_back(c, *field);
     else ignoredColumns.push_back(c);
   }
-  if (!recordColumn) problems.push_back(file + " line " + std::to_string(header.line) + ": no column \"record\"");
+  if (!recordColumn) problems.push_back(file + " line " + std::to_string(headerLine) + ": no column \"record\"");
   if (!problems.empty()) return plan;
   if (!storedColumn)
     plan.warnings.push_back(file + " has no column \"stored\" (the records as dumped), so a change that another "
@@ -181,91 +182,111 @@ ImportPlan PlanImport(const std::string& csvName, const std::vector<CsvRow>& row
                                    "sheet's value is written over it");
 
   std::map<std::size_t, std::vector<std::size_t>> ignoredChangedOn;  // lines, by column
-  std::map<std::uint32_t, std::size_t> lineOfRecord;
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    const CsvRow& row = rows[r];
-    const std::string at = file + " line " + std::to_string(row.line);
-    if (row.cells.size() != header.cells.size()) {
-      problems.push_back(at + ": " + std::to_string(row.cells.size()) + " fields where the header has " +
-                         std::to_string(header.cells.size()));
+  std::vector<std::size_t> lineOfRecord(database.records.size() + 1);  // 0 for none yet
+  // Made again for each row in the same places, so that a row costs no
+  // allocation unless it changes something.
+  StoredRecord now, dumped, after;
+  editor::PlayerRecord values;  // the sheet's
+  plan.rows.reserve(sheet.Rows() - 1);
+  platform::HostAdviseLargeBuffer(plan.rows.data(), plan.rows.capacity() * sizeof(ImportRow));
+  std::string shown, problem;
+  for (std::size_t r = 1; r < sheet.Rows(); ++r) {
+    const std::size_t line = sheet.Line(r);
+    auto at = [&] { return file + " line " + std::to_string(line); };
+    if (sheet.Cells(r) != columns) {
+      problems.push_back(at() + ": " + std::to_string(sheet.Cells(r)) + " fields where the header has " +
+                         std::to_string(columns));
       continue;
     }
-    const std::string& recordText = row.cells[*recordColumn];
+    const std::string_view recordText = sheet.Cell(r, *recordColumn);
     const std::uint32_t record = RecordNumber(recordText);
     if (record == 0) {
-      problems.push_back(at + ", column record: \"" + SafeMessageText(recordText) +
+      problems.push_back(at() + ", column record: \"" + SafeMessageText(recordText) +
                          "\" is not a record number (they count from 1)");
       continue;
     }
     if (record > database.records.size()) {
-      problems.push_back(at + ", column record: record " + std::to_string(record) + " is past the end; " +
+      problems.push_back(at() + ", column record: record " + std::to_string(record) + " is past the end; " +
                          SafeMessageText(database.hostPath) + " holds " + std::to_string(database.records.size()) +
                          " records");
       continue;
     }
-    auto [earlier, first] = lineOfRecord.emplace(record, row.line);
-    if (!first) {
-      problems.push_back(at + ", column record: record " + std::to_string(record) + " is on line " +
-                         std::to_string(earlier->second) + " too");
+    if (const std::size_t earlier = lineOfRecord[record]) {
+      problems.push_back(at() + ", column record: record " + std::to_string(record) + " is on line " +
+                         std::to_string(earlier) + " too");
       continue;
     }
-    const StoredRecord& now = database.records[record - 1];
-    std::optional<StoredRecord> dumped;
+    lineOfRecord[record] = line;
+    const editor::RecordBytes& nowBytes = database.records[record - 1];
     if (storedColumn) {
       editor::RecordBytes bytes{};
-      if (!ParseStoredCell(row.cells[*storedColumn], bytes)) {
-        problems.push_back(at + ", column stored: not the record as dumped (an x and the 172 hex digits of its 86 bytes)");
+      if (!ParseStoredCell(sheet.Cell(r, *storedColumn), bytes)) {
+        problems.push_back(at() +
+                           ", column stored: not the record as dumped (an x and the 172 hex digits of its 86 bytes)");
         continue;
       }
-      dumped = Dumped(record, bytes);
+      DescribeRecord(record, bytes, dumped);
     }
+    // Most records are still as dumped: read once.
+    const bool asDumped = storedColumn && dumped.bytes == nowBytes;
+    if (!asDumped) DescribeRecord(record, nowBytes, now);
+    const editor::PlayerRecord& nowPlayer = asDumped ? dumped.player : now.player;
     // What the sheet's cells are compared with: the record as dumped, or
     // without it, as stored now.
-    const StoredRecord& reference = dumped ? *dumped : now;
-    const auto shown = CsvCells(reference);
+    const StoredRecord& reference = storedColumn ? dumped : now;
     auto cellText = [&](std::size_t column) {
-      const std::string& cell = row.cells[column];
-      return kCsvColumns[dumpOf[column]].text ? std::string(CsvTextValue(cell)) : cell;
+      const std::string_view cell = sheet.Cell(r, column);
+      return kCsvColumns[dumpOf[column]].text ? CsvTextValue(cell) : cell;
     };
     // A sheet without the baseline may be an older dump, written without
     // the formula guard: a cell as that dump showed the record is no change.
-    auto unchanged = [&](std::size_t column, const auto& cells) {
-      return cellText(column) == cells[dumpOf[column]] || (!dumped && row.cells[column] == cells[dumpOf[column]]);
+    auto unchanged = [&](std::size_t column, const StoredRecord& of) {
+      shown.clear();
+      AppendCsvCell(shown, of, dumpOf[column]);
+      return cellText(column) == shown || (!storedColumn && sheet.Cell(r, column) == shown);
     };
 
-    ImportRow planned{row.line, record, {{}, reference.player}, std::nullopt};
-    if (dumped) planned.baseline = dumped->player;
+    ImportRow planned{line, record, {}, 0, {}, std::nullopt};
+    if (storedColumn) planned.baseline = dumped.bytes;
+    values = reference.player;
     bool parsed = true;
     for (auto [column, field] : fieldColumns) {
-      if (unchanged(column, shown)) continue;
-      std::string problem;
-      if (!ParseFieldValue(field, cellText(column), planned.changes.values, problem)) {
-        problems.push_back(at + ", column " + editor::FieldName(field) + ": " + problem);
+      if (unchanged(column, reference)) continue;
+      if (!ParseFieldValue(field, cellText(column), values, problem)) {
+        problems.push_back(at() + ", column " + editor::FieldName(field) + ": " + problem);
         parsed = false;
         continue;
       }
-      if (LooksTheSame(reference.player, planned.changes.values, field)) continue;
-      switch (MergeField(planned, field, now.player)) {
-        case FieldMerge::Set: planned.changes.fields.push_back(field); break;
+      if (LooksTheSame(reference.player, values, field)) continue;
+      switch (MergeField(storedColumn ? &dumped.player : nullptr, values, field, nowPlayer)) {
+        case FieldMerge::Set: planned.fields[planned.fieldCount++] = field; break;
         case FieldMerge::AlreadySo: break;
         case FieldMerge::Conflict:
-          plan.conflicts.push_back({row.line, record, field, reference.player, now.player, planned.changes.values});
+          plan.conflicts.push_back({line, record, field, reference.player, nowPlayer, values});
           break;
       }
     }
     // An ignored cell the operator changed, other than as the changed
     // fields change it, would be lost without a word.
-    if (parsed && !ignoredColumns.empty()) {
-      const auto after = CsvCells(Dumped(record, editor::SerialiseRecord(planned.changes.values)));
-      for (std::size_t column : ignoredColumns)
-        if (!unchanged(column, shown) && !unchanged(column, after)) ignoredChangedOn[column].push_back(row.line);
+    if (parsed) {
+      bool afterMade = false;
+      for (std::size_t column : ignoredColumns) {
+        if (unchanged(column, reference)) continue;
+        if (!afterMade) DescribeRecord(record, editor::SerialiseRecord(values), after);
+        afterMade = true;
+        if (!unchanged(column, after)) ignoredChangedOn[column].push_back(line);
+      }
     }
-    if (!planned.changes.fields.empty()) plan.rows.push_back(std::move(planned));
+    if (planned.fieldCount > 0) {
+      planned.sheet = editor::SerialiseRecord(values);
+      plan.rows.push_back(planned);
+    }
   }
-  for (const auto& [column, lines] : ignoredChangedOn)
-    plan.warnings.push_back(file + " " + LinesText(lines) + ", column " + header.cells[column] +
-                            ": changed, but this column is not imported (" + Ignored(header.cells[column])->why +
-                            ")");
+  for (const auto& [column, lines] : ignoredChangedOn) {
+    const std::string_view name = sheet.Cell(0, column);
+    plan.warnings.push_back(file + " " + LinesText(lines) + ", column " + std::string(name) +
+                            ": changed, but this column is not imported (" + Ignored(name)->why + ")");
+  }
   return plan;
 }
 
@@ -278,20 +299,20 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
                   "): " + SafeMessageText(message) + "\n";
     return kExitFile;
   }
-  std::vector<CsvRow> rows;
+  CsvSheet sheet;
   std::string problem;
-  if (!ParseCsv(text, rows, problem)) {
+  if (!ParseCsv(std::move(text), sheet, problem)) {
     output.err += "ombplay: " + file + " " + problem + "; nothing written\n";
     return kExitUsage;
   }
   // The records as they are now: what the dumped values are checked against.
-  Database database;
-  if (int err = ReadDatabase(databaseName, database, message)) {
+  StoredFile database;
+  if (int err = ReadStoredFile(databaseName, database, message)) {
     output.err += "ombplay: cannot read " + SafeMessageText(databaseName) + " (DOS error " + std::to_string(err) +
                   "): " + SafeMessageText(message) + "\n";
     return kExitFile;
   }
-  const ImportPlan plan = PlanImport(csvName, rows, database);
+  const ImportPlan plan = PlanImport(csvName, sheet, database);
   for (const std::string& warning : plan.warnings) output.err += "ombplay: warning: " + warning + "\n";
   if (!plan.problems.empty() || !plan.conflicts.empty()) {
     const std::vector<std::string>& problems = plan.problems;
@@ -317,12 +338,21 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
   std::vector<const ImportRow*> order;
   order.reserve(plan.rows.size());
   for (const ImportRow& row : plan.rows) order.push_back(&row);
-  std::sort(order.begin(), order.end(), [](const ImportRow* a, const ImportRow* b) { return a->record < b->record; });
+  // A dump's sheet is in that order already.
+  auto byRecord = [](const ImportRow* a, const ImportRow* b) { return a->record < b->record; };
+  if (!std::is_sorted(order.begin(), order.end(), byRecord)) std::sort(order.begin(), order.end(), byRecord);
+
+  // A line for each changed field: room for them all at once, so that a
+  // large import's report is not copied again and again as it grows.
+  std::size_t changedFields = 0;
+  for (const ImportRow& row : plan.rows) changedFields += row.fieldCount;
+  output.out.reserve(output.out.size() + kLineRoom * changedFields + kLineRoom);
+  platform::HostAdviseLargeBuffer(output.out.data(), output.out.capacity());
 
   if (options.dryRun) {
     std::size_t fields = 0;
     for (const ImportRow* row : order) {
-      const editor::PlayerRecord& stored = database.records[row->record - 1].player;
+      const editor::PlayerRecord stored = editor::ParseRecord(database.records[row->record - 1]);
       editor::PlayerRecord after = stored;
       MergeImportRow(*row, after);
       for (const std::string& line : ChangeLines(row->record, stored, after, options.utf8)) {
@@ -364,7 +394,8 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
         std::vector<std::string> lines = ChangeLines(row.record, visit.stored, visit.written, options.utf8);
         for (const std::string& line : lines) output.out += line + "\n";
         for (PlayerField field : p.conflicts) {
-          const ImportConflict c{row.line, row.record, field, *row.baseline, visit.stored, row.changes.values};
+          const ImportConflict c{row.line, row.record, field, editor::ParseRecord(*row.baseline), visit.stored,
+                                 editor::ParseRecord(row.sheet)};
           output.err += "ombplay: not written: " + file + " line " + std::to_string(row.line) + ", " +
                         ConflictText(c, options.utf8) + " (another program changed it during the import)\n";
         }

@@ -7,9 +7,11 @@
 // merged writes, in visits of up to 256 records (tools/ombplay/record_write.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,13 +23,20 @@
 
 namespace ombplay {
 
+// Kept as record bytes, a few hundred thousand of them in a large import:
+// a record's fields come back whole from its bytes.
 struct ImportRow {
   std::size_t line = 0;
   std::uint32_t record = 0;  // from 1
-  // The fields the sheet changes and their values.
-  Edits changes;
+  // The fields the sheet changes, in the sheet's order.
+  std::array<editor::PlayerField, editor::kAllFields.size()> fields{};
+  std::uint8_t fieldCount = 0;
+  // The record with the sheet's values in those fields.
+  editor::RecordBytes sheet{};
   // The record as dumped, when the sheet carries it.
-  std::optional<editor::PlayerRecord> baseline;
+  std::optional<editor::RecordBytes> baseline;
+
+  std::span<const editor::PlayerField> Fields() const { return {fields.data(), fieldCount}; }
 };
 
 // A field that the sheet changes and that another program changed since
@@ -53,13 +62,14 @@ struct ImportPlan {
 // now. An equal cell is no change, so a value outside the prompts' ranges
 // may stand; every other value is checked as the prompts check it.
 // Problems name the file, the line and the column.
-ImportPlan PlanImport(const std::string& csvName, const std::vector<CsvRow>& rows, const Database& database);
+ImportPlan PlanImport(const std::string& csvName, const CsvSheet& sheet, const StoredFile& database);
 
 // What becomes of one changed field over the record as stored now: set
 // while it still holds the dumped value (always, without a baseline), left
 // when it already holds the sheet's value, and otherwise a conflict.
 enum class FieldMerge { Set, AlreadySo, Conflict };
-FieldMerge MergeField(const ImportRow& row, editor::PlayerField field, const editor::PlayerRecord& stored);
+FieldMerge MergeField(const editor::PlayerRecord* baseline, const editor::PlayerRecord& sheet,
+                      editor::PlayerField field, const editor::PlayerRecord& stored);
 
 // The row's changes put into the record as stored now, field by field as
 // MergeField says; the conflicting fields are left as they are and come back.

@@ -1,11 +1,13 @@
 #include "tools/ombplay/formats.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <vector>
 
 #include "display/utils.h"
+#include "platform/host.h"
 #include "tools/ombplay/csv.h"
 #include "tools/ombplay/text.h"
 
@@ -109,22 +111,34 @@ constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
 }();
 
 void AppendStoredCell(std::string& out, const editor::RecordBytes& bytes) {
-  char hex[1 + 2 * editor::kRecordSize];
-  hex[0] = 'x';
-  for (std::size_t i = 0; i < bytes.size(); ++i) std::memcpy(hex + 1 + 2 * i, kHexPairs[bytes[i]].data(), 2);
-  out.append(hex, sizeof hex);
+  const std::size_t from = out.size();
+  out.resize(from + 1 + 2 * bytes.size());
+  char* hex = out.data() + from;
+  *hex++ = 'x';
+  for (std::uint8_t b : bytes) {
+    std::memcpy(hex, kHexPairs[b].data(), 2);
+    hex += 2;
+  }
 }
 
-// Cell `column` of kCsvColumns for the record, as CsvCells gives it, added
-// to the end of `out`.
+// A name's visible part in its glyphs, not copied when it has no colour
+// codes to take out.
+void AppendPlainName(std::string& out, const std::string& name) {
+  if (std::none_of(name.begin(), name.end(), [](char c) { return c == '`' || c == '~'; }))
+    AppendDisplayText(out, name);
+  else AppendDisplayText(out, PlainName(name));
+}
+
+}  // namespace
+
 void AppendCsvCell(std::string& out, const StoredRecord& r, std::size_t column) {
   const editor::PlayerRecord& p = r.player;
   switch (column) {
     case 0: AppendNumber(out, r.number); break;
     case 1: AppendDisplayText(out, p.RealName); break;
-    case 2: AppendDisplayText(out, PlainName(p.RealName)); break;
+    case 2: AppendPlainName(out, p.RealName); break;
     case 3: AppendDisplayText(out, p.GameName); break;
-    case 4: AppendDisplayText(out, PlainName(p.GameName)); break;
+    case 4: AppendPlainName(out, p.GameName); break;
     case 5: AppendNumber(out, p.PlayerNumber); break;
     case 6: AppendNumber(out, p.VisitsToday); break;
     case 7: AppendNumber(out, p.KidsSold); break;
@@ -135,14 +149,6 @@ void AppendCsvCell(std::string& out, const StoredRecord& r, std::size_t column) 
     case 12: out += JoinNotes(r.notes); break;
     case 13: AppendStoredCell(out, r.bytes); break;
   }
-}
-
-}  // namespace
-
-std::array<std::string, kCsvColumns.size()> CsvCells(const StoredRecord& r) {
-  std::array<std::string, kCsvColumns.size()> cells;
-  for (std::size_t c = 0; c < cells.size(); ++c) AppendCsvCell(cells[c], r, c);
-  return cells;
 }
 
 void AppendCsvHeader(std::string& out) {
@@ -157,7 +163,10 @@ void AppendCsvRows(std::uint32_t number, std::span<const editor::RecordBytes> re
                    std::string& out) {
   // About what a row of the sample players takes, so that a large dump
   // is not copied again and again as it grows.
-  if (number == 1) out.reserve(out.size() + std::size_t{300} * total);
+  if (number == 1) {
+    out.reserve(out.size() + std::size_t{300} * total);
+    platform::HostAdviseLargeBuffer(out.data() + out.size(), out.capacity() - out.size());
+  }
   StoredRecord r;
   for (const editor::RecordBytes& bytes : records) {
     DescribeRecord(number++, bytes, r);
@@ -177,18 +186,29 @@ std::string StoredCell(const editor::RecordBytes& bytes) {
   return hex;
 }
 
+namespace {
+
+// Each byte's value as a hex digit, in either case; -1 for any other byte.
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int d = 0; d < 10; ++d) values['0' + d] = static_cast<std::int8_t>(d);
+  for (int d = 0; d < 6; ++d) values['a' + d] = values['A' + d] = static_cast<std::int8_t>(10 + d);
+  return values;
+}();
+
+}  // namespace
+
 bool ParseStoredCell(std::string_view cell, editor::RecordBytes& bytes) {
   if (cell.size() != 1 + 2 * bytes.size() || cell.front() != 'x') return false;
-  const std::string_view hex = cell.substr(1);
-  auto digit = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-  };
+  const auto* hex = reinterpret_cast<const unsigned char*>(cell.data() + 1);
+  int bad = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const int high = digit(hex[2 * i]), low = digit(hex[2 * i + 1]);
-    if (high < 0 || low < 0) return false;
+    const int high = kHexValues[hex[2 * i]], low = kHexValues[hex[2 * i + 1]];
+    bad |= high | low;  // negative once any digit was none
     bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
   }
-  return true;
+  return bad >= 0;
 }
 
 std::string FormatJson(const Database& database) {

@@ -41,9 +41,10 @@ constexpr std::array<CsvColumn, 14> kCsvColumns = {{
     {"stored", false},
 }};
 
-// A record's row as the dump means it, one cell per column of kCsvColumns,
-// before quoting and the formula guard: names as their UTF-8 glyphs.
-std::array<std::string, kCsvColumns.size()> CsvCells(const StoredRecord& record);
+// Cell `column` of kCsvColumns of a record's row as the dump means it,
+// before quoting and the formula guard (names as their UTF-8 glyphs),
+// added to the end of `out`.
+void AppendCsvCell(std::string& out, const StoredRecord& record, std::size_t column);
 
 // A header row, then one row per record, CR LF line ends, added to the end
 // of `out`: the header, then the rows of each run of records as it is read

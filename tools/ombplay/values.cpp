@@ -43,7 +43,6 @@ bool ParseName(std::string_view utf8, std::size_t capacity, std::string& name, s
 }
 
 bool ParseNumber(std::string_view text, std::int64_t max, std::int64_t& value, std::string& problem) {
-  const std::string shown = SafeMessageText(text);
   bool negative = !text.empty() && text[0] == '-';
   std::string_view digits = negative ? text.substr(1) : text;
   // Up to 18 digits fit; longer ones are out of range whatever they say.
@@ -51,14 +50,14 @@ bool ParseNumber(std::string_view text, std::int64_t max, std::int64_t& value, s
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
   bool digitsOnly = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
   if (!digitsOnly || end != digits.data() + digits.size()) {
-    problem = "\"" + shown + "\" is not a whole number";
+    problem = "\"" + SafeMessageText(text) + "\" is not a whole number";
     return false;
   }
   if (ec == std::errc() && magnitude <= static_cast<std::uint64_t>(max) && (!negative || magnitude == 0)) {
     value = static_cast<std::int64_t>(magnitude);
     return true;
   }
-  problem = shown + " is outside 0-" + display::ThousandsText(static_cast<std::int32_t>(max));
+  problem = SafeMessageText(text) + " is outside 0-" + display::ThousandsText(static_cast<std::int32_t>(max));
   return false;
 }
 
