@@ -4,6 +4,7 @@
 #include "platform/terminal/decoder.h"
 
 #include <charconv>
+#include <optional>
 
 #include "platform/terminal/decoder_parts.h"
 
@@ -31,6 +32,21 @@ int Param(const std::vector<int>& numbers, std::size_t index, int fallback) {
   return index < numbers.size() && numbers[index] >= 0 ? numbers[index] : fallback;
 }
 
+// The keys that SS3 and CSI sequences end with the same letter: the cursor
+// keys, Home, End and the keypad's 5, and rxvt's lower-case cursor letters.
+std::optional<Key> CursorKey(std::uint8_t final) {
+  switch (final) {
+    case 'A': case 'a': return Key::Up;
+    case 'B': case 'b': return Key::Down;
+    case 'C': case 'c': return Key::Right;
+    case 'D': case 'd': return Key::Left;
+    case 'H': return Key::Home;
+    case 'F': return Key::End;
+    case 'E': return Key::Keypad5;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 Mods ModsFromParameter(int parameter) {
@@ -41,24 +57,18 @@ Mods ModsFromParameter(int parameter) {
 void KeyDecoder::DispatchSs3(std::uint8_t final, std::vector<InputEvent>& out) {
   bool hasMods = !params_.empty() || seqAlt_;
   Mods mods = Merge(ModsFromParameter(params_.empty() ? 1 : std::stoi(params_)), Mods{.alt = seqAlt_});
+  if (std::optional<Key> key = CursorKey(final)) {
+    // rxvt sends Ctrl+cursor keys as SS3 and a lower-case letter.
+    const bool rxvt = final >= 'a';
+    EmitKey(*key, rxvt ? Merge(mods, Mods{.ctrl = true}) : mods, rxvt || hasMods, out);
+    return;
+  }
   switch (final) {
-    case 'A': EmitKey(Key::Up, mods, hasMods, out); return;
-    case 'B': EmitKey(Key::Down, mods, hasMods, out); return;
-    case 'C': EmitKey(Key::Right, mods, hasMods, out); return;
-    case 'D': EmitKey(Key::Left, mods, hasMods, out); return;
-    case 'H': EmitKey(Key::Home, mods, hasMods, out); return;
-    case 'F': EmitKey(Key::End, mods, hasMods, out); return;
-    case 'E': EmitKey(Key::Keypad5, mods, hasMods, out); return;
     case 'P': EmitKey(Key::F1, mods, hasMods, out); return;
     case 'Q': EmitKey(Key::F2, mods, hasMods, out); return;
     case 'R': EmitKey(Key::F3, mods, hasMods, out); return;
     case 'S': EmitKey(Key::F4, mods, hasMods, out); return;
     case 'M': EmitKey(Key::Enter, mods, hasMods, out); return;
-    // rxvt's Ctrl+cursor keys.
-    case 'a': EmitKey(Key::Up, Merge(mods, Mods{.ctrl = true}), true, out); return;
-    case 'b': EmitKey(Key::Down, Merge(mods, Mods{.ctrl = true}), true, out); return;
-    case 'c': EmitKey(Key::Right, Merge(mods, Mods{.ctrl = true}), true, out); return;
-    case 'd': EmitKey(Key::Left, Merge(mods, Mods{.ctrl = true}), true, out); return;
     default: break;
   }
   // The application keypad's characters.
@@ -82,15 +92,13 @@ void KeyDecoder::DispatchCsi(std::uint8_t final, std::vector<InputEvent>& out) {
   Mods alt{.alt = seqAlt_};
   bool hasMods = p.size() > 1 || seqAlt_;
   Mods mods = Merge(ModsFromParameter(Param(p, 1, 1)), alt);
+  if (std::optional<Key> key = CursorKey(final == 'G' ? 'E' : final)) {
+    // rxvt sends Shift+cursor keys as CSI and a lower-case letter.
+    const bool rxvt = final >= 'a';
+    EmitKey(*key, rxvt ? Merge(mods, Mods{.shift = true}) : mods, rxvt || hasMods, out);
+    return;
+  }
   switch (final) {
-    case 'A': EmitKey(Key::Up, mods, hasMods, out); return;
-    case 'B': EmitKey(Key::Down, mods, hasMods, out); return;
-    case 'C': EmitKey(Key::Right, mods, hasMods, out); return;
-    case 'D': EmitKey(Key::Left, mods, hasMods, out); return;
-    case 'H': EmitKey(Key::Home, mods, hasMods, out); return;
-    case 'F': EmitKey(Key::End, mods, hasMods, out); return;
-    case 'E':
-    case 'G': EmitKey(Key::Keypad5, mods, hasMods, out); return;
     case 'P':
     case 'Q':
     case 'R':
@@ -99,11 +107,6 @@ void KeyDecoder::DispatchCsi(std::uint8_t final, std::vector<InputEvent>& out) {
       if (Param(p, 0, 1) == 1) EmitKey(static_cast<Key>(static_cast<int>(Key::F1) + (final - 'P')), mods, hasMods, out);
       return;
     case 'Z': EmitKey(Key::Tab, Merge(mods, Mods{.shift = true}), true, out); return;
-    // rxvt's Shift+cursor keys.
-    case 'a': EmitKey(Key::Up, Merge(mods, Mods{.shift = true}), true, out); return;
-    case 'b': EmitKey(Key::Down, Merge(mods, Mods{.shift = true}), true, out); return;
-    case 'c': EmitKey(Key::Right, Merge(mods, Mods{.shift = true}), true, out); return;
-    case 'd': EmitKey(Key::Left, Merge(mods, Mods{.shift = true}), true, out); return;
     case 'u': {
       int code = Param(p, 0, -1);
       switch (code) {

@@ -1,10 +1,10 @@
 #include "tools/ombplay/csv_import.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <optional>
 
+#include "display/whole_number.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "tools/ombplay/failure.h"
@@ -49,14 +49,6 @@ const IgnoredRule* Ignored(std::string_view name) {
   for (const IgnoredRule& rule : kIgnored)
     if (name == rule.column) return &rule;
   return nullptr;
-}
-
-// 0 when the text names no record from 1 up.
-std::uint32_t RecordNumber(std::string_view text) {
-  std::uint32_t n = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || text[0] == '+') return 0;
-  return n;
 }
 
 // Every byte of the file as it is (a cell may hold any UTF-8, a CR, a
@@ -199,7 +191,8 @@ ImportPlan PlanImport(const std::string& csvName, const CsvSheet& sheet, const S
       continue;
     }
     const std::string_view recordText = sheet.Cell(r, *recordColumn);
-    const std::uint32_t record = RecordNumber(recordText);
+    const std::uint32_t record =
+        static_cast<std::uint32_t>(display::ParseWhole(recordText, 1, UINT32_MAX).value_or(0));
     if (record == 0) {
       problems.push_back(at() + ", column record: \"" + SafeMessageText(recordText) +
                          "\" is not a record number (they count from 1)");
