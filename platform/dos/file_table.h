@@ -4,7 +4,7 @@
 // Ctrl+Z) here; the opens in file_opens.cpp, the records in
 // record_files.cpp. Every decision is made there: which DOS error, which
 // words, whether a record is wholly in the file. Each host's file service
-// (files.cpp, files_win32.cpp) only looks names up, opens, locks, moves
+// (files_posix.cpp, files_win32.cpp) only looks names up, opens, locks, moves
 // bytes, measures, closes and sorts its errors, in the functions declared
 // at the end.
 #pragma once

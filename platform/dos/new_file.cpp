@@ -1,223 +1,155 @@
-// New files put in place whole on the POSIX host: the temporary is made,
-// written and given its name through the directory's descriptor, so that
-// every step acts on the directory that was looked up; its name is given
-// with renameat2's RENAME_NOREPLACE, or a hard link where the file system
-// lacks that. The steps and their words are in new_file_shared.cpp.
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// New files put in place whole, on every host: the temporary's name, the
+// order of the steps, the clean-up of abandoned temporaries and the words
+// of every failure. The hosts' own parts are new_file_posix.cpp and
+// new_file_win32.cpp.
+#include <chrono>
+#include <random>
+#include <string_view>
 
-#include <cerrno>
-#include <cstring>
-
-#include "platform/dos/names.h"
+#include "platform/dos/file_table.h"
 #include "platform/dos/new_file.h"
 
 namespace platform::dos {
 namespace {
 
-int Fd(std::intptr_t native) { return static_cast<int>(native); }
+constexpr std::string_view kMark = ".ombplay-tmp-";
+constexpr std::size_t kKeptNameBytes = 200;
+constexpr int kNameTries = 8;
 
-std::string Reason(int err) { return std::strerror(err); }
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
-bool ProcessRuns(std::uint32_t pid) {
-  if (pid == 0 || pid > 0x7FFFFFFFu) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+// Only needs to differ from what another writer of this directory picks
+// in the same instant; a random device that fails is no reason to stop.
+std::uint32_t RandomWord() {
+  static std::uint32_t counter = 0;
+  std::uint32_t word = ++counter * 0x9E3779B9u;
+  word ^= static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  try {
+    std::random_device device;
+    word ^= device();
+  } catch (...) {
+  }
+  return word;
 }
 
-// Writes all of data at offset; the bytes written.
-std::size_t WriteAt(int fd, const char* data, std::size_t size, off_t offset, int& err) {
-  std::size_t done = 0;
-  err = 0;
-  while (done < size) {
-    ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
+int Failed(NewFile& file, int code, const std::string& operation, const std::string& detail) {
+  CloseNewFile(file, !file.placed);
+  return Fail(code, operation, file.name, detail);
+}
+
+// Nothing is left under the name after these.
+int WriteFailed(NewFile& file, const std::string& why) {
+  return Failed(file, kWriteError, "write", "The copy for " + file.host + " could not be written whole (" + why +
+                                                "); nothing was put under its name.");
 }
 
 }  // namespace
 
-int LocateNewFile(NewFile& file, const std::string& name, std::string& reason) {
-  Resolution r = Resolve(name);
-  if (r.error) {
-    reason = r.reason;
-    return r.error;
-  }
-  if (r.wildcard || r.last.empty()) {
-    reason = "\"" + name + "\" does not name a single file.";
-    return kPathNotFound;
-  }
-  // The lookup follows links; a link that points nowhere is an entry too,
-  // and is never written through.
-  struct stat st;
-  const bool entry = ::lstat(r.host.c_str(), &st) == 0;
-  const bool replaceable = file.replacing && entry && S_ISREG(st.st_mode);
-  if ((r.exists || entry) && !replaceable) {
-    if (entry && S_ISLNK(st.st_mode))
-      reason = r.host + (r.exists ? " is a symbolic link" : " is a symbolic link that points nowhere") +
-               "; a new file is never written through one.";
-    else if (file.replacing)
-      reason = r.host + " is no regular file; only a regular file is replaced.";
-    else
-      reason = r.host + " already exists; a new file is never written over one.";
-    return kFileExists;
-  }
-  int dir = ::open(r.directory.empty() ? "." : r.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) {
-    int err = errno;
-    reason = "The directory " + r.directory + " could not be opened: " + Reason(err) + ".";
-    return ErrorFromErrno(err, kAccessDenied);
-  }
-  file.directory = dir;
-  file.directoryPath = r.directory;
-  // The entry found without regard to case is the one replaced, not one
-  // more beside it.
-  file.last = replaceable ? r.host.substr(r.host.find_last_of('/') + 1) : r.last;
-  file.host = r.host;
-  return 0;
+// ---- The temporary's name ----------------------------------------------------
+
+std::string TemporaryName(const std::string& last, std::uint32_t pid, std::uint32_t random) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex(8, '0');
+  for (int i = 7; i >= 0; --i, random >>= 4) hex[static_cast<std::size_t>(i)] = kDigits[random & 0xF];
+  return "." + last.substr(0, kKeptNameBytes) + std::string(kMark) + std::to_string(pid) + "-" + hex;
 }
 
-std::vector<std::string> NewFileDirectoryEntries(const NewFile& file) {
-  std::vector<std::string> names;
-  int fd = ::openat(Fd(file.directory), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return names;
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    ::close(fd);
-    return names;
-  }
-  while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
-  ::closedir(d);
-  return names;
+std::optional<std::uint32_t> TemporaryOwner(const std::string& entry) {
+  // From the end: 8 hex digits, "-", the process, the mark, and before it
+  // a dot and at least one byte of name.
+  if (entry.size() < 9) return std::nullopt;
+  const std::size_t dash = entry.size() - 9;
+  if (entry[dash] != '-') return std::nullopt;
+  for (std::size_t i = dash + 1; i < entry.size(); ++i)
+    if (!IsHex(entry[i])) return std::nullopt;
+  std::size_t start = dash;
+  while (start > 0 && entry[start - 1] >= '0' && entry[start - 1] <= '9') --start;
+  const std::size_t digits = dash - start;
+  if (digits == 0 || digits > 10 || (digits > 1 && entry[start] == '0')) return std::nullopt;
+  if (start < kMark.size() + 2 || entry.compare(start - kMark.size(), kMark.size(), kMark) != 0 ||
+      entry[0] != '.')
+    return std::nullopt;
+  const std::uint64_t pid = std::stoull(entry.substr(start, digits));
+  if (pid > 0xFFFFFFFFu) return std::nullopt;
+  return static_cast<std::uint32_t>(pid);
 }
 
-// A writer holds a write lock on its temporary for as long as it has it
-// open; the process check covers the moment between its creation and the
-// lock, and file systems without locks.
-bool RemoveAbandonedTemporary(const NewFile& file, const std::string& entry, std::uint32_t owner) {
-  if (ProcessRuns(owner)) return false;
-  const int dir = Fd(file.directory);
-  struct stat before;
-  if (::fstatat(dir, entry.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode)) return false;
-  int fd = ::openat(dir, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat st, now;
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  bool remove = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_ino == before.st_ino &&
-                ::fcntl(fd, F_SETLK, &lock) == 0 &&
-                ::fstatat(dir, entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
-                now.st_ino == st.st_ino;
-  if (remove) remove = ::unlinkat(dir, entry.c_str(), 0) == 0;
-  ::close(fd);
-  return remove;
-}
+// ---- Writing -----------------------------------------------------------------
 
-std::uint32_t CurrentProcess() { return static_cast<std::uint32_t>(::getpid()); }
+NewFile::~NewFile() { DiscardNewFile(*this); }
 
-int CreateTemporary(NewFile& file, std::string& reason) {
-  int fd = ::openat(Fd(file.directory), file.temporary.c_str(),
-                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) {
-    int err = errno;
-    if (err == EEXIST) return kFileExists;
-    reason = "the temporary file " + file.temporary + " in " + file.directoryPath + " could not be made: " + Reason(err);
-    return ErrorFromErrno(err, kAccessDenied);
-  }
-  // A bulletin a web server reads stays readable to it.
-  struct stat replaced;
-  if (file.replacing && ::fstatat(Fd(file.directory), file.last.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
-      S_ISREG(replaced.st_mode))
-    ::fchmod(fd, replaced.st_mode & 0777);
-  // Where locks are not kept, the process check alone protects it.
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  ::fcntl(fd, F_SETLK, &lock);
-  file.native = fd;
-  return 0;
-}
+namespace {
 
-std::size_t WriteTemporary(NewFile& file, const char* data, std::size_t size, std::uint64_t offset,
-                           std::string& reason) {
-  int err = 0;
-  std::size_t done = WriteAt(Fd(file.native), data, size, static_cast<off_t>(offset), err);
-  if (done < size) reason = Reason(err);
-  return done;
-}
-
-bool CutTemporary(NewFile& file, std::uint64_t size, std::string& reason) {
-  if (::ftruncate(Fd(file.native), static_cast<off_t>(size)) == 0) return true;
-  reason = Reason(errno);
-  return false;
-}
-
-bool FlushTemporary(NewFile& file, std::string& reason) {
-  // EINVAL: a file system that keeps nothing to flush.
-  if (::fsync(Fd(file.native)) == 0 || errno == EINVAL) return true;
-  reason = Reason(errno);
-  return false;
-}
-
-int PlaceTemporary(NewFile& file, std::string& reason) {
-  const int dir = Fd(file.directory);
-  const char* from = file.temporary.c_str();
-  const char* to = file.last.c_str();
-  if (file.replacing) {
-    // rename replaces the entry itself: a link put there meanwhile is
-    // replaced, never written through.
-    if (::renameat(dir, from, dir, to) == 0) {
-      file.temporary.clear();
-      return 0;
+int BeginNewFile(NewFile& file, const std::string& name, bool replacing) {
+  DiscardNewFile(file);
+  file.replacing = replacing;
+  file.name = name;
+  file.host = file.directoryPath = file.last = file.temporary = "";
+  file.size = 0;
+  file.placed = false;
+  std::string reason;
+  if (int err = LocateNewFile(file, name, reason)) return Failed(file, err, "create", reason);
+  for (const std::string& entry : NewFileDirectoryEntries(file))
+    if (std::optional<std::uint32_t> owner = TemporaryOwner(entry)) RemoveAbandonedTemporary(file, entry, *owner);
+  const std::uint32_t self = CurrentProcess();
+  for (int attempt = 1;; ++attempt) {
+    file.temporary = TemporaryName(file.last, self, RandomWord());
+    const int err = CreateTemporary(file, reason);
+    if (err == 0) return Done();
+    if (err != kFileExists || attempt == kNameTries) {
+      file.temporary.clear();  // not ours to remove
+      return Failed(file, err, "create", "The copy for " + file.host + " could not be begun: " + reason + ".");
     }
-    int err = errno;
-    reason = Reason(err);
-    return ErrorFromErrno(err, kAccessDenied);
   }
-#ifdef RENAME_NOREPLACE
-  if (::renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0) return 0;
-  int err = errno;
-  if (err == EEXIST) return kFileExists;
-  // Kernels and file systems that do not know the flag.
-  if (err != EINVAL && err != ENOSYS && err != ENOTSUP && err != EOPNOTSUPP) {
-    reason = Reason(err);
-    return ErrorFromErrno(err, kAccessDenied);
-  }
-#endif
-  if (::linkat(dir, from, dir, to, 0) != 0) {
-    int linkErr = errno;
-    if (linkErr == EEXIST) return kFileExists;
-    reason = Reason(linkErr);
-    return ErrorFromErrno(linkErr, kAccessDenied);
-  }
-  ::unlinkat(dir, from, 0);
-  file.temporary.clear();
-  return 0;
 }
 
-bool FlushNewFileDirectory(NewFile& file, std::string& reason) {
-  if (::fsync(Fd(file.directory)) == 0 || errno == EINVAL) return true;
-  reason = Reason(errno);
-  return false;
+}  // namespace
+
+int CreateNewFile(NewFile& file, const std::string& name) { return BeginNewFile(file, name, false); }
+
+int CreateReplacingFile(NewFile& file, const std::string& name) { return BeginNewFile(file, name, true); }
+
+int AppendNewFile(NewFile& file, const char* data, std::size_t size) {
+  if (file.native == -1 || file.placed) return Fail(kFileNotOpen, "write", file.name, "The new file is not open.");
+  NewFileStepReached(NewFileStep::Write, file.size, size);
+  if (RefusedBySeam(Call::Write)) return WriteFailed(file, "the disk refused the write");
+  std::string reason;
+  const std::size_t done = WriteTemporary(file, data, size, file.size, reason);
+  file.size += done;
+  if (done < size) return WriteFailed(file, reason);
+  return Done();
 }
 
-void CloseNewFile(NewFile& file, bool removeTemporary) {
-  if (removeTemporary && !file.temporary.empty() && file.directory != -1)
-    ::unlinkat(Fd(file.directory), file.temporary.c_str(), 0);
-  file.temporary.clear();
-  if (file.native != -1) ::close(Fd(file.native));
-  if (file.directory != -1) ::close(Fd(file.directory));
-  file.native = file.directory = -1;
+int CutNewFile(NewFile& file, std::uint64_t size) {
+  if (file.native == -1 || file.placed) return Fail(kFileNotOpen, "write", file.name, "The new file is not open.");
+  if (size >= file.size) return Done();
+  std::string reason;
+  if (!CutTemporary(file, size, reason)) return WriteFailed(file, "it could not be cut short: " + reason);
+  file.size = size;
+  return Done();
 }
+
+int PlaceNewFile(NewFile& file) {
+  if (file.native == -1 || file.placed) return Fail(kFileNotOpen, "close", file.name, "The new file is not open.");
+  NewFileStepReached(NewFileStep::Place, file.size, 0);
+  std::string reason;
+  if (!FlushTemporary(file, reason)) return WriteFailed(file, "it could not be flushed to the disk: " + reason);
+  switch (int err = PlaceTemporary(file, reason)) {
+    case 0: break;
+    case kFileExists:
+      return Failed(file, err, "close", file.host + " appeared meanwhile; it is left as it is.");
+    default:
+      return Failed(file, err, "close", "The copy for " + file.host + " could not be given its name: " + reason + ".");
+  }
+  file.placed = true;
+  NewFileStepReached(NewFileStep::Placed, file.size, 0);
+  if (!FlushNewFileDirectory(file, reason))
+    return Failed(file, kWriteError, "close",
+                  file.host + " is in place, but its directory could not be flushed to the disk: " + reason + ".");
+  CloseNewFile(file, false);
+  return Done();
+}
+
+void DiscardNewFile(NewFile& file) { CloseNewFile(file, !file.placed); }
 
 }  // namespace platform::dos

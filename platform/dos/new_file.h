@@ -1,6 +1,6 @@
 // New files put in place whole (dos.h's NewFile): the temporary's name,
 // shared by every host, and what each host supplies. The steps, their
-// order and their messages are in new_file_shared.cpp, once; new_file.cpp
+// order and their messages are in new_file.cpp, once; new_file_posix.cpp
 // (POSIX) and new_file_win32.cpp only move bytes and names.
 #pragma once
 

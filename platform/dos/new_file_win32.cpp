@@ -3,7 +3,7 @@
 // FlushFileBuffers and given its name with MoveFileExW, which never
 // replaces an existing file unless asked to. Windows has no way to flush a
 // directory; MOVEFILE_WRITE_THROUGH has the move on the disk when it
-// returns. The steps and their words are in new_file_shared.cpp.
+// returns. The steps and their words are in new_file.cpp.
 #include <algorithm>
 
 #include "platform/dos/names_win32.h"
