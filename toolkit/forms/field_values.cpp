@@ -1,7 +1,6 @@
 #include "toolkit/forms/field_values.h"
 
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -40,16 +39,9 @@ bool ReadWholeNumber(const std::string& text, std::int32_t& value) {
   return true;
 }
 
-bool ReadReal(std::string text, double& value) {
-  if (text.empty()) return false;
-  if (text.front() == '.') text.insert(0, "0");
-  if (text.size() >= 2 && text[0] == '-' && text[1] == '.') text.insert(1, "0");
-  if (text.back() == '.') text.pop_back();
-  if (!text.empty() && text.front() == '+') text.erase(0, 1);
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  auto [ptr, ec] = std::from_chars(begin, end, value);
-  return ec == std::errc() && ptr == end;
+bool ReadReal(const std::string& text, double& value) {
+  // The field's text is taken as typed: a blank is no part of a number.
+  return !text.empty() && text.front() != ' ' && ParseReal(text, value);
 }
 
 std::string FormatDate(std::int32_t dayNumber, std::uint8_t format) {

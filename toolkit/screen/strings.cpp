@@ -234,7 +234,7 @@ bool ParseSigned(const std::string& s, long long lo, long long hi, long long& ou
 
 // Digits with an optional fraction and exponent, the point with a digit on
 // both sides; leading blanks skipped.
-bool ParseReal(const std::string& s, double& out) {
+bool ParseRealDigits(const std::string& s, double& out) {
   std::size_t i = s.find_first_not_of(' ');
   if (i == std::string::npos) return false;
   std::size_t begin = i;
@@ -287,14 +287,19 @@ std::int32_t StrToLong(const std::string& s) {
   return static_cast<std::int32_t>(v);
 }
 
-double StrToReal(const std::string& s) {
-  if (s.empty()) return 0;
+bool ParseReal(const std::string& s, double& value) {
+  if (s.empty()) return false;
   std::string text = s;
   if (text[0] == '.') text.insert(0, "0");
   if (text.size() >= 2 && text[0] == '-' && text[1] == '.') text.insert(1, "0");
   if (text.size() > 1 && text.back() == '.') text.pop_back();
+  return ParseRealDigits(text, value);
+}
+
+double StrToReal(const std::string& s) {
+  if (s.empty()) return 0;
   double v = 0;
-  if (!ParseReal(text, v)) {
+  if (!ParseReal(s, v)) {
     gStringError = 1003;
     return 0;
   }

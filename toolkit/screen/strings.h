@@ -63,6 +63,9 @@ std::string IntToStr(std::int32_t value);
 std::int16_t StrToInt(const std::string& s);
 std::int32_t StrToLong(const std::string& s);
 double StrToReal(const std::string& s);
+// The real StrToReal reads, without touching the error code: false (and
+// value unchanged) for text that is no real, "inf" and "nan" among them.
+bool ParseReal(const std::string& s, double& value);
 // decimals 255: full precision without trailing zeros.
 std::string RealToStr(double value, std::uint8_t decimals);
 
