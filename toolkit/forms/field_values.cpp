@@ -22,25 +22,16 @@ struct DateParts {
 }  // namespace
 
 bool ReadWholeNumber(const std::string& text, std::int32_t& value) {
-  std::size_t pos = 0;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
-  if (pos == text.size()) return false;
-  std::int64_t result = 0;
-  for (; pos < text.size(); ++pos) {
-    char c = text[pos];
-    if (c < '0' || c > '9') return false;
-    result = result * 10 + (c - '0');
-    if (result > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return false;
-  }
-  if (negative) result = -result;
-  if (result > std::numeric_limits<std::int32_t>::max()) return false;
-  value = static_cast<std::int32_t>(result);
+  // The string routines skip leading blanks; a field's text is taken as typed.
+  long long number = 0;
+  if (text.empty() || text.front() == ' ' ||
+      !ParseSigned(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), number))
+    return false;
+  value = static_cast<std::int32_t>(number);
   return true;
 }
 
 bool ReadReal(const std::string& text, double& value) {
-  // The field's text is taken as typed: a blank is no part of a number.
   return !text.empty() && text.front() != ' ' && ParseReal(text, value);
 }
 

@@ -212,26 +212,6 @@ std::string MergePicture(const std::string& value, const std::string& picture, c
 
 namespace {
 
-// The run time's conversion: leading blanks are skipped, then the whole rest
-// must be the number; false when it is not (or does not fit).
-bool ParseSigned(const std::string& s, long long lo, long long hi, long long& out) {
-  std::size_t i = s.find_first_not_of(' ');
-  if (i == std::string::npos) return false;
-  bool negative = false;
-  if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
-  if (i == s.size()) return false;
-  long long v = 0;
-  for (; i < s.size(); ++i) {
-    if (!IsDigit(s[i])) return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > hi + 1) return false;  // stays small enough not to overflow
-  }
-  v = negative ? -v : v;
-  if (v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
 // Digits with an optional fraction and exponent, the point with a digit on
 // both sides; leading blanks skipped.
 bool ParseRealDigits(const std::string& s, double& out) {
@@ -264,6 +244,24 @@ bool ParseRealDigits(const std::string& s, double& out) {
 }
 
 }  // namespace
+
+bool ParseSigned(const std::string& s, long long lo, long long hi, long long& out) {
+  std::size_t i = s.find_first_not_of(' ');
+  if (i == std::string::npos) return false;
+  bool negative = false;
+  if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(s[i])) return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > hi + 1) return false;  // stays small enough not to overflow
+  }
+  v = negative ? -v : v;
+  if (v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
 
 std::string IntToStr(std::int32_t value) { return std::to_string(value); }
 
