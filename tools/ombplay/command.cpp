@@ -6,6 +6,7 @@
 #include "display/whole_number.h"
 #include "editor/state.h"
 #include "editor/usage.h"
+#include "platform/escape.h"
 #include "tools/ombplay/arguments.h"
 #include "tools/ombplay/bulletin.h"
 #include "tools/ombplay/check.h"
@@ -68,8 +69,8 @@ int Dump(const std::vector<std::string>& arguments, Output& output, Environment 
   }
   if (err) {
     output.out.resize(start);
-    output.err += "ombplay: cannot read " + SafeMessageText(name) + " (DOS error " + std::to_string(err) +
-                  "): " + SafeMessageText(message) + "\n";
+    output.err += "ombplay: cannot read " + platform::EscapeMessage(name) + " (DOS error " + std::to_string(err) +
+                  "): " + platform::EscapeMessage(message) + "\n";
     return kExitFile;
   }
   switch (chosen) {

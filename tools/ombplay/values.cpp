@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "display/utils.h"
+#include "platform/escape.h"
 #include "platform/terminal/glyphs.h"
 #include "platform/utf8.h"
 #include "tools/ombplay/text.h"
@@ -50,14 +51,14 @@ bool ParseNumber(std::string_view text, std::int64_t max, std::int64_t& value, s
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
   bool digitsOnly = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
   if (!digitsOnly || end != digits.data() + digits.size()) {
-    problem = "\"" + SafeMessageText(text) + "\" is not a whole number";
+    problem = "\"" + platform::EscapeMessage(text) + "\" is not a whole number";
     return false;
   }
   if (ec == std::errc() && magnitude <= static_cast<std::uint64_t>(max) && (!negative || magnitude == 0)) {
     value = static_cast<std::int64_t>(magnitude);
     return true;
   }
-  problem = SafeMessageText(text) + " is outside 0-" + display::ThousandsText(static_cast<std::int32_t>(max));
+  problem = platform::EscapeMessage(text) + " is outside 0-" + display::ThousandsText(static_cast<std::int32_t>(max));
   return false;
 }
 
