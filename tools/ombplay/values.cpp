@@ -15,18 +15,6 @@ namespace {
 
 using editor::PlayerField;
 
-struct Range {
-  PlayerField field;
-  std::int64_t max;
-};
-
-// The editor's prompts: every number from 0 up to these.
-constexpr Range kRanges[] = {
-    {PlayerField::PlayerNumber, 160}, {PlayerField::VisitsToday, 20},    {PlayerField::KidsSold, 500},
-    {PlayerField::Gems, 5000},        {PlayerField::Defense, 16000},     {PlayerField::Strength, 16000},
-    {PlayerField::Gold, 2000000000},
-};
-
 std::string CodePoint(std::uint32_t cp) {
   char text[16];
   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(cp));
@@ -100,11 +88,8 @@ bool ParseFieldValue(PlayerField field, std::string_view utf8, editor::PlayerRec
     case PlayerField::GameName: return ParseName(utf8, editor::kGameNameCapacity, into.GameName, problem);
     default: break;
   }
-  std::int64_t max = 0;
-  for (const Range& r : kRanges)
-    if (r.field == field) max = r.max;
   std::int64_t value = 0;
-  if (!ParseNumber(utf8, max, value, problem)) return false;
+  if (!ParseNumber(utf8, editor::FieldMaximum(field), value, problem)) return false;
   editor::PlayerRecord number;
   number.PlayerNumber = static_cast<std::uint8_t>(value);
   number.VisitsToday = static_cast<std::uint8_t>(value);
