@@ -93,7 +93,7 @@ std::optional<Arguments> Split(const std::vector<std::string>& arguments, Allowe
     else if (options && std::find(allowed.flags.begin(), allowed.flags.end(), a) != allowed.flags.end()) {
       if (!split.Has(a)) split.flags.push_back(a);
     } else if (options && a.size() > 1 && a[0] == '-' && a.find('=') == std::string::npos) {
-      return refuse("unknown option " + a);
+      return refuse("unknown option '" + a + "'");
     } else split.operands.push_back(a);
   }
   if (split.noLog && split.logFile) return refuse("--log and --no-log cannot be used together");
