@@ -67,7 +67,7 @@ bool ToCodePage437(std::string_view utf8, std::string& out, std::string& problem
     }
     std::optional<std::uint8_t> byte = platform::terminal::Cp437FromUnicode(*cp);
     if (!byte) {
-      problem = *cp < 0x20 || *cp == 0x7F || (*cp >= 0x80 && *cp < 0xA0)
+      problem = platform::IsControlCharacter(*cp)
                     ? "holds the control character " + CodePoint(*cp)
                     : "holds " + CodePoint(*cp) + ", which the PC character set does not have";
       return false;
