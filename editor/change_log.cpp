@@ -6,14 +6,12 @@
 
 namespace editor {
 
-std::string LogEscaped(const std::string& value) { return platform::EscapeLog(value); }
-
 namespace {
 
 // The time stamp and the database path, each line's start. The path is
 // escaped too: a tab or line end in it would split the line.
 std::string LinePrefix(const std::string& timeStamp, const std::string& databasePath) {
-  return timeStamp + "\t" + LogEscaped(databasePath) + "\t";
+  return timeStamp + "\t" + platform::EscapeLog(databasePath) + "\t";
 }
 
 // A record's lines added to `lines`, each after the prefix.
@@ -27,9 +25,9 @@ void AppendRecordLines(std::string& lines, const std::string& prefix, std::uint3
     lines += '\t';
     lines += FieldName(field);
     lines += '\t';
-    lines += LogEscaped(FieldValue(before, field));
+    lines += platform::EscapeLog(FieldValue(before, field));
     lines += '\t';
-    lines += LogEscaped(FieldValue(after, field));
+    lines += platform::EscapeLog(FieldValue(after, field));
     lines += "\r\n";
   }
 }

@@ -18,13 +18,9 @@ namespace editor {
 
 constexpr const char* kChangeLogName = "ROVADOD.LOG";
 
-// A value as a log line holds it (platform::EscapeLog): tab, CR, LF and
-// backslash as \t, \r, \n and \\, the other control bytes and DEL as \xhh,
-// every other byte as it is; platform::UnescapeLog gives the bytes back.
-std::string LogEscaped(const std::string& value);
-
 // The lines for the fields in which `after` differs from `before`, each
-// ending with CR LF; empty when nothing changed.
+// ending with CR LF; empty when nothing changed. The path and the values are
+// written as platform::EscapeLog has them, so none splits a line or a field.
 std::string ChangeLogLines(const std::string& timeStamp, const std::string& databasePath,
                            std::uint32_t recordIndex, const PlayerRecord& before, const PlayerRecord& after);
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/escape.h"
+
 namespace editor {
 namespace {
 
@@ -26,14 +28,6 @@ constexpr SwitchRule kSwitches[] = {
 };
 
 constexpr std::string_view kLogConflict = "options '--log' and '--no-log' cannot be used together";
-
-// A typed argument in a message: control bytes could drive the terminal.
-std::string Shown(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return shown;
-}
 
 // Applies one switch; false once reading should stop.
 bool Apply(Switch what, std::string_view value, CommandLine& line) {
@@ -99,9 +93,9 @@ bool ReadLong(std::string_view argument, const std::string* next, bool& tookNext
   bool ambiguous = false;
   const SwitchRule* rule = FindLong(name, ambiguous);
   if (ambiguous) {
-    line.error = "option '--" + Shown(name) + "' is ambiguous";
+    line.error = "option '--" + platform::EscapeMessage(name) + "' is ambiguous";
   } else if (rule == nullptr) {
-    line.error = "unknown option '" + Shown(argument.substr(0, argument.find('='))) + "'";
+    line.error = "unknown option '" + platform::EscapeMessage(argument.substr(0, argument.find('='))) + "'";
   } else if (withValue && !rule->takesValue) {
     line.error = "option '--" + std::string(rule->longName) + "' takes no value";
   } else if (withValue) {
@@ -124,7 +118,7 @@ bool ReadShort(std::string_view argument, const std::string* next, bool& tookNex
     const char name = argument[at];
     const SwitchRule* rule = FindShort(name);
     if (rule == nullptr) {
-      line.error = "unknown option '-" + Shown(std::string_view(&name, 1)) + "'";
+      line.error = "unknown option '-" + platform::EscapeMessage(std::string_view(&name, 1)) + "'";
       return false;
     }
     if (!rule->takesValue) {

@@ -5,6 +5,7 @@
 #include "display/markup.h"
 #include "display/utils.h"
 #include "editor/database.h"
+#include "editor/player_fields.h"
 #include "editor/presentation.h"
 #include "editor/screen.h"
 #include "editor/store.h"
@@ -52,44 +53,47 @@ StoreOutcome EditGameName() {
 StoreOutcome EditPlayerNumber() {
   CurrentPlayer.PlayerNumber = static_cast<std::uint8_t>(
       AskNumber("Enter player's KESH Player # (0-160)?", " KESH Player Number Change ",
-                CurrentPlayer.PlayerNumber, 160));
+                CurrentPlayer.PlayerNumber, FieldMaximum(PlayerField::PlayerNumber)));
   return SaveAndRedraw('3');
 }
 
 StoreOutcome EditVisitsToday() {
   CurrentPlayer.VisitsToday = static_cast<std::uint8_t>(
       AskNumber("Enter Visits Today (0-20)?", " Visits Today Change", CurrentPlayer.VisitsToday,
-                MaxVisitsToday));
+                FieldMaximum(PlayerField::VisitsToday)));
   return SaveAndRedraw('4');
 }
 
 StoreOutcome EditKidsSold() {
   CurrentPlayer.KidsSold = static_cast<std::int16_t>(
-      AskNumber("Enter # of Kids Sold (0-500)?", " Kids Sold Today Change", CurrentPlayer.KidsSold, 500));
+      AskNumber("Enter # of Kids Sold (0-500)?", " Kids Sold Today Change", CurrentPlayer.KidsSold,
+                FieldMaximum(PlayerField::KidsSold)));
   return SaveAndRedraw('5');
 }
 
 StoreOutcome EditGems() {
   CurrentPlayer.Gems = static_cast<std::int16_t>(
-      AskNumber("Enter # of Gems (0-5,000)?", " Gems Change ", CurrentPlayer.Gems, 5000));
+      AskNumber("Enter # of Gems (0-5,000)?", " Gems Change ", CurrentPlayer.Gems, FieldMaximum(PlayerField::Gems)));
   return SaveAndRedraw('6');
 }
 
 StoreOutcome EditDefense() {
   CurrentPlayer.Defense = static_cast<std::int16_t>(
-      AskNumber("Enter Defense Points (0-16,000)?", " Defense Change ", CurrentPlayer.Defense, 16000));
+      AskNumber("Enter Defense Points (0-16,000)?", " Defense Change ", CurrentPlayer.Defense,
+                FieldMaximum(PlayerField::Defense)));
   return SaveAndRedraw('7');
 }
 
 StoreOutcome EditStrength() {
   CurrentPlayer.Strength = static_cast<std::int16_t>(
-      AskNumber("Enter Strength Points (0-16,000)?", " Strength Change ", CurrentPlayer.Strength, 16000));
+      AskNumber("Enter Strength Points (0-16,000)?", " Strength Change ", CurrentPlayer.Strength,
+                FieldMaximum(PlayerField::Strength)));
   return SaveAndRedraw('8');
 }
 
 StoreOutcome EditGoldCoins() {
   CurrentPlayer.Gold = AskNumber("Enter Gold Coins (0 - 2 Billion)?", " Gold Coins Change", CurrentPlayer.Gold,
-                                 MaxGoldCoins);
+                                 FieldMaximum(PlayerField::Gold));
   return SaveAndRedraw('9');
 }
 

@@ -1,5 +1,7 @@
 #include "editor/player_fields.h"
 
+#include "editor/field_edit.h"
+
 namespace editor {
 
 const char* FieldName(PlayerField field) {
@@ -15,6 +17,21 @@ const char* FieldName(PlayerField field) {
     case PlayerField::Gold: return "gold";
   }
   return "";
+}
+
+std::int32_t FieldMaximum(PlayerField field) {
+  switch (field) {
+    case PlayerField::RealName:
+    case PlayerField::GameName: return 0;
+    case PlayerField::PlayerNumber: return 160;
+    case PlayerField::VisitsToday: return MaxVisitsToday;
+    case PlayerField::KidsSold: return 500;
+    case PlayerField::Gems: return 5000;
+    case PlayerField::Defense:
+    case PlayerField::Strength: return 16000;
+    case PlayerField::Gold: return MaxGoldCoins;
+  }
+  return 0;
 }
 
 char FieldKey(PlayerField field) { return static_cast<char>('1' + static_cast<int>(field)); }

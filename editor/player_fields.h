@@ -36,6 +36,10 @@ const char* FieldName(PlayerField field);
 // The command key that edits the field, "1" to "9".
 char FieldKey(PlayerField field);
 
+// The largest value the editor's prompt for a number field takes (each
+// starts at 0); 0 for the names. ombplay's checks hold values to the same.
+std::int32_t FieldMaximum(PlayerField field);
+
 // A name as stored (its text, colour codes included), a number in decimal.
 std::string FieldValue(const PlayerRecord& record, PlayerField field);
 

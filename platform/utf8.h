@@ -29,6 +29,9 @@ inline void AppendUtf8(std::string& out, std::uint32_t cp) {
   }
 }
 
+// A control character: C0 (below U+0020), DEL or C1 (U+0080 to U+009F).
+constexpr bool IsControlCharacter(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0); }
+
 struct Utf8Char {
   enum class Kind {
     Char,       // a whole character: codePoint, taking `length` bytes

@@ -64,41 +64,43 @@ HostRefusal Refused(DWORD err) {
   return why;
 }
 
-// Writes all of data at offset; the bytes written.
-std::size_t WriteAt(HANDLE h, const char* data, std::size_t size, std::uint64_t offset, DWORD& err) {
+// Moves size bytes at offset, call by call, until all are moved, a call
+// fails (its error in err) or moves none; the bytes moved. `transfer` is
+// ReadFile or WriteFile on the bytes from `done` on.
+template <typename Transfer>
+std::size_t TransferAt(std::size_t size, std::uint64_t offset, DWORD& err, Transfer transfer) {
   std::size_t done = 0;
   err = 0;
   while (done < size) {
     OVERLAPPED o = At(offset + done);
     DWORD n = 0;
-    if (!WriteFile(h, data + done, static_cast<DWORD>(size - done), &n, &o)) {
+    if (!transfer(done, static_cast<DWORD>(size - done), &n, &o)) {
       err = GetLastError();
       break;
     }
-    if (n == 0) {
-      err = ERROR_DISK_FULL;
-      break;
-    }
+    if (n == 0) break;
     done += n;
   }
   return done;
 }
 
-// Reads up to size bytes at offset; the bytes read, or nullopt with err.
+// Writes all of data at offset; the bytes written. A write that takes
+// nothing more is a full disk.
+std::size_t WriteAt(HANDLE h, const char* data, std::size_t size, std::uint64_t offset, DWORD& err) {
+  const std::size_t done = TransferAt(size, offset, err, [&](std::size_t from, DWORD n, DWORD* moved, OVERLAPPED* o) {
+    return WriteFile(h, data + from, n, moved, o);
+  });
+  if (err == 0 && done < size) err = ERROR_DISK_FULL;
+  return done;
+}
+
+// Reads up to size bytes at offset; the bytes read (fewer at the end of the
+// file), or nullopt with err.
 std::optional<std::size_t> ReadAt(HANDLE h, char* data, std::size_t size, std::uint64_t offset, DWORD& err) {
-  std::size_t done = 0;
-  err = 0;
-  while (done < size) {
-    OVERLAPPED o = At(offset + done);
-    DWORD n = 0;
-    if (!ReadFile(h, data + done, static_cast<DWORD>(size - done), &n, &o)) {
-      err = GetLastError();
-      if (err == ERROR_HANDLE_EOF) break;
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    done += n;
-  }
+  const std::size_t done = TransferAt(size, offset, err, [&](std::size_t from, DWORD n, DWORD* moved, OVERLAPPED* o) {
+    return ReadFile(h, data + from, n, moved, o);
+  });
+  if (err != 0 && err != ERROR_HANDLE_EOF) return std::nullopt;
   return done;
 }
 

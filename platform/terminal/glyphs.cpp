@@ -79,7 +79,7 @@ std::string_view AsciiGlyph(std::uint8_t byte) {
 std::uint32_t UnicodeOfCp437(std::uint8_t byte) { return T().unicode[byte]; }
 
 std::optional<std::uint8_t> Cp437FromUnicode(std::uint32_t cp) {
-  if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) return std::nullopt;
+  if (IsControlCharacter(cp)) return std::nullopt;
   if (cp < 0x7F) return static_cast<std::uint8_t>(cp);
   // Look-alikes that keyboards type for glyphs of the code page.
   switch (cp) {

@@ -38,7 +38,13 @@ TEST(ChangeLogText, EscapesWhatWouldSplitALineOrAField) {
       {"back\\slash", "back\\\\slash"},
       {std::string("\x01\xdb\x00z", 4), "\\x01\xdb\\x00z"},  // control bytes escaped, code page 437 kept
   };
-  for (const auto& c : cases) EXPECT_EQ(editor::LogEscaped(c.value), c.logged) << c.value;
+  for (const auto& c : cases) {
+    PlayerRecord before = testsupport::MakePlayer(c.value, "Same", 1);
+    PlayerRecord after = before;
+    after.RealName = "x";
+    EXPECT_EQ(editor::ChangeLogLines("t", "p", 0, before, after), "t\tp\t1\treal_name\t" + c.logged + "\tx\r\n")
+        << c.value;
+  }
 }
 
 TEST(ChangeLogText, OneLinePerChangedFieldInRecordOrder) {

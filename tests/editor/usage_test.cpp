@@ -108,6 +108,10 @@ TEST(Usage, ArgumentsAreReadAsGetoptLongReadsThem) {
       {{"-xh"}, Info::None, false, false, std::nullopt, "unknown option '-x'"},
       {{"-\x1b[2J"}, Info::None, false, false, std::nullopt, "unknown option '-?'"},
       {{"--\x1b[2J"}, Info::None, false, false, std::nullopt, "unknown option '--?[2J'"},
+      // C1 controls (CSI as UTF-8 and as a raw byte) and broken UTF-8 too.
+      {{"--x\xc2\x9b" "31m"}, Info::None, false, false, std::nullopt, "unknown option '--x??31m'"},
+      {{"--x\x9b" "31m"}, Info::None, false, false, std::nullopt, "unknown option '--x?31m'"},
+      {{"-\xc3\xa9"}, Info::None, false, false, std::nullopt, "unknown option '-?'"},
       // A lone "-" is an argument; "--" ends the switches.
       {{"-", "/DEBUG"}, Info::None, false, false, "-", ""},
       {{"--", "--help", "/DEBUG"}, Info::None, false, false, "--help", ""},

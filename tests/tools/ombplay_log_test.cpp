@@ -105,7 +105,7 @@ TEST_F(LogTest, HistoryReadsTheLogOfLogAndRefusesWhatItCannotRead) {
       {{"history", "OMBPLAY.DAT", "0", "--log", "old.log"}, ombplay::kExitUsage, "is not a record number"},
       {{"history", "OMBPLAY.DAT", "+1", "--log", "old.log"}, ombplay::kExitUsage, "\"+1\" is not a record number"},
       {{"history", "--log", "old.log"}, ombplay::kExitUsage, "history needs a file"},
-      {{"history", "--strict", "OMBPLAY.DAT"}, ombplay::kExitUsage, "unknown option --strict"},
+      {{"history", "--strict", "OMBPLAY.DAT"}, ombplay::kExitUsage, "unknown option '--strict'"},
   };
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.says);

@@ -409,6 +409,11 @@ TEST_F(Ombplay, EveryCommandTakesHelp) {
        "stats reset"},
       {{"import", "--help"}, "Usage: ombplay import [--dry-run] [--no-log | --log LOG] FILE CSV\n", "--dry-run"},
       {{"backup", "--help"}, "Usage: ombplay backup FILE DEST\n", "under the lock"},
+      {{"history", "--help"}, "Usage: ombplay history [--log LOG] FILE [RECORD]\n", "The log is only read."},
+      {{"revert", "--help"}, "Usage: ombplay revert [--dry-run] [--no-log | --log LOG] FILE ENTRY...\n", "A-B"},
+      {{"check", "--help"}, "Usage: ombplay check [--strict] FILE\n", "1 findings"},
+      {{"diff", "--help"}, "Usage: ombplay diff [--csv | --json] FILE OTHER\n", "2 wrong usage"},
+      {{"bulletin", "-o", "-h", "--help"}, "Usage: ombplay bulletin [--ansi ", "--top N"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
@@ -419,6 +424,9 @@ TEST_F(Ombplay, EveryCommandTakesHelp) {
     EXPECT_TRUE(Out().ends_with("  -h, --help  print this help and exit\n")) << Out();
     // One command's help only.
     EXPECT_EQ(Out().find("ombplay -h | --help"), std::string::npos) << Out();
+    // It speaks of no switch its usage does not offer.
+    const std::string usage = Out().substr(0, Out().find("\n\n"));
+    EXPECT_EQ(Out().find("--no-log") != std::string::npos, usage.find("--no-log") != std::string::npos) << Out();
   }
   EXPECT_FALSE(dir_.Exists("NEW.DAT"));
   // After "--" it is a name; as --log's value, a log file's name.

@@ -1,7 +1,6 @@
 #include "toolkit/forms/field_values.h"
 
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -23,33 +22,17 @@ struct DateParts {
 }  // namespace
 
 bool ReadWholeNumber(const std::string& text, std::int32_t& value) {
-  std::size_t pos = 0;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
-  if (pos == text.size()) return false;
-  std::int64_t result = 0;
-  for (; pos < text.size(); ++pos) {
-    char c = text[pos];
-    if (c < '0' || c > '9') return false;
-    result = result * 10 + (c - '0');
-    if (result > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return false;
-  }
-  if (negative) result = -result;
-  if (result > std::numeric_limits<std::int32_t>::max()) return false;
-  value = static_cast<std::int32_t>(result);
+  // The string routines skip leading blanks; a field's text is taken as typed.
+  long long number = 0;
+  if (text.empty() || text.front() == ' ' ||
+      !ParseSigned(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), number))
+    return false;
+  value = static_cast<std::int32_t>(number);
   return true;
 }
 
-bool ReadReal(std::string text, double& value) {
-  if (text.empty()) return false;
-  if (text.front() == '.') text.insert(0, "0");
-  if (text.size() >= 2 && text[0] == '-' && text[1] == '.') text.insert(1, "0");
-  if (text.back() == '.') text.pop_back();
-  if (!text.empty() && text.front() == '+') text.erase(0, 1);
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  auto [ptr, ec] = std::from_chars(begin, end, value);
-  return ec == std::errc() && ptr == end;
+bool ReadReal(const std::string& text, double& value) {
+  return !text.empty() && text.front() != ' ' && ParseReal(text, value);
 }
 
 std::string FormatDate(std::int32_t dayNumber, std::uint8_t format) {

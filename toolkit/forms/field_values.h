@@ -13,8 +13,9 @@ namespace toolkit {
 bool ReadWholeNumber(const std::string& text, std::int32_t& value);
 
 // Reads a real: an optional sign, digits with an optional point (".5",
-// "5." and "-.5" too) and exponent; false for anything else.
-bool ReadReal(std::string text, double& value);
+// "5." and "-.5" too) and exponent; false (and value unchanged) for
+// anything else, "inf" and "nan" among them.
+bool ReadReal(const std::string& text, double& value);
 
 // Day numbers count from 1 January 1900 as day 1; 0 is no date. Formats
 // 0-7 are the layouts of DateFormatName; two-digit years are 1950-2049.

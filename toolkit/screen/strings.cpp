@@ -212,29 +212,9 @@ std::string MergePicture(const std::string& value, const std::string& picture, c
 
 namespace {
 
-// The run time's conversion: leading blanks are skipped, then the whole rest
-// must be the number; false when it is not (or does not fit).
-bool ParseSigned(const std::string& s, long long lo, long long hi, long long& out) {
-  std::size_t i = s.find_first_not_of(' ');
-  if (i == std::string::npos) return false;
-  bool negative = false;
-  if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
-  if (i == s.size()) return false;
-  long long v = 0;
-  for (; i < s.size(); ++i) {
-    if (!IsDigit(s[i])) return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > hi + 1) return false;  // stays small enough not to overflow
-  }
-  v = negative ? -v : v;
-  if (v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
 // Digits with an optional fraction and exponent, the point with a digit on
 // both sides; leading blanks skipped.
-bool ParseReal(const std::string& s, double& out) {
+bool ParseRealDigits(const std::string& s, double& out) {
   std::size_t i = s.find_first_not_of(' ');
   if (i == std::string::npos) return false;
   std::size_t begin = i;
@@ -265,6 +245,24 @@ bool ParseReal(const std::string& s, double& out) {
 
 }  // namespace
 
+bool ParseSigned(const std::string& s, long long lo, long long hi, long long& out) {
+  std::size_t i = s.find_first_not_of(' ');
+  if (i == std::string::npos) return false;
+  bool negative = false;
+  if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(s[i])) return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > hi + 1) return false;  // stays small enough not to overflow
+  }
+  v = negative ? -v : v;
+  if (v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
 std::string IntToStr(std::int32_t value) { return std::to_string(value); }
 
 std::int16_t StrToInt(const std::string& s) {
@@ -287,14 +285,19 @@ std::int32_t StrToLong(const std::string& s) {
   return static_cast<std::int32_t>(v);
 }
 
-double StrToReal(const std::string& s) {
-  if (s.empty()) return 0;
+bool ParseReal(const std::string& s, double& value) {
+  if (s.empty()) return false;
   std::string text = s;
   if (text[0] == '.') text.insert(0, "0");
   if (text.size() >= 2 && text[0] == '-' && text[1] == '.') text.insert(1, "0");
   if (text.size() > 1 && text.back() == '.') text.pop_back();
+  return ParseRealDigits(text, value);
+}
+
+double StrToReal(const std::string& s) {
+  if (s.empty()) return 0;
   double v = 0;
-  if (!ParseReal(text, v)) {
+  if (!ParseReal(s, v)) {
     gStringError = 1003;
     return 0;
   }

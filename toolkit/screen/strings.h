@@ -60,9 +60,16 @@ std::string MergePicture(const std::string& value, const std::string& picture, c
 
 // ---- Numbers ------------------------------------------------------------------
 std::string IntToStr(std::int32_t value);
+// The run time's conversion behind StrToInt and StrToLong: leading blanks
+// skipped, then an optional sign and digits to the end, from lo to hi;
+// false (and out unchanged) for anything else.
+bool ParseSigned(const std::string& s, long long lo, long long hi, long long& out);
 std::int16_t StrToInt(const std::string& s);
 std::int32_t StrToLong(const std::string& s);
 double StrToReal(const std::string& s);
+// The real StrToReal reads, without touching the error code: false (and
+// value unchanged) for text that is no real, "inf" and "nan" among them.
+bool ParseReal(const std::string& s, double& value);
 // decimals 255: full precision without trailing zeros.
 std::string RealToStr(double value, std::uint8_t decimals);
 

@@ -4,6 +4,7 @@
 
 #include "display/utils.h"
 #include "platform/dos.h"
+#include "platform/escape.h"
 #include "platform/host.h"
 #include "tools/ombplay/arguments.h"
 #include "tools/ombplay/failure.h"
@@ -99,15 +100,15 @@ int CheckCommand(const std::vector<std::string>& arguments, Output& output, Envi
   Verdict verdict;
   std::string message;
   if (int err = ReadVerdict(name, verdict, message)) {
-    output.err += "ombplay: cannot read " + SafeMessageText(name) + " (DOS error " + std::to_string(err) +
-                  "): " + SafeMessageText(message) + "\n";
+    output.err += "ombplay: cannot read " + platform::EscapeMessage(name) + " (DOS error " + std::to_string(err) +
+                  "): " + platform::EscapeMessage(message) + "\n";
     return kExitFile;
   }
   for (const std::string& f : verdict.findings) output.out += f + "\n";
   for (const std::string& n : verdict.notes) output.out += (strict ? "" : "note: ") + n + "\n";
   const std::size_t findings = verdict.findings.size() + (strict ? verdict.notes.size() : 0);
   const std::size_t notes = strict ? 0 : verdict.notes.size();
-  output.out += "ombplay: " + SafeMessageText(verdict.hostPath) + ": " + Counted(verdict.records, "record") + ", " +
+  output.out += "ombplay: " + platform::EscapeMessage(verdict.hostPath) + ": " + Counted(verdict.records, "record") + ", " +
                 (findings ? Counted(findings, "finding") : "no findings") +
                 (notes ? ", " + Counted(notes, "note") : "") + "\n";
   return findings ? 1 : kExitOk;

@@ -6,6 +6,7 @@
 #include "display/whole_number.h"
 #include "editor/state.h"
 #include "editor/usage.h"
+#include "platform/escape.h"
 #include "tools/ombplay/arguments.h"
 #include "tools/ombplay/bulletin.h"
 #include "tools/ombplay/check.h"
@@ -68,8 +69,8 @@ int Dump(const std::vector<std::string>& arguments, Output& output, Environment 
   }
   if (err) {
     output.out.resize(start);
-    output.err += "ombplay: cannot read " + SafeMessageText(name) + " (DOS error " + std::to_string(err) +
-                  "): " + SafeMessageText(message) + "\n";
+    output.err += "ombplay: cannot read " + platform::EscapeMessage(name) + " (DOS error " + std::to_string(err) +
+                  "): " + platform::EscapeMessage(message) + "\n";
     return kExitFile;
   }
   switch (chosen) {
@@ -148,6 +149,10 @@ std::string OmbplayHelp() {
          "          checked first; --dry-run shows what would change.\n"
          "  backup  copies FILE, read under the lock, into DEST, which must not exist\n"
          "          (or into the directory DEST, under FILE's name).\n"
+         "  history the change log's entries for FILE or one of its records.\n"
+         "  revert  puts back the old values of log entries, where they still hold.\n"
+         "  check   a verdict on FILE: damage and values out of range.\n"
+         "  diff    the records and fields in which two files differ.\n"
          "  bulletin  the standings for the board: an ANSI or ASCII bulletin or an\n"
          "          HTML page of the top players by a stat (-o OUT replaces OUT whole).\n"
          "\n"
@@ -163,7 +168,8 @@ std::string OmbplayHelp() {
          "  -V, --version  print the version and exit\n"
          "\n"
          "Exit status: 0 done, 1 wrong usage or a value refused (nothing written),\n"
-         "2 a file could not be read or written.\n";
+         "2 a file could not be read or written; check and diff have their own\n"
+         "(ombplay check --help, ombplay diff --help).\n";
 }
 
 }  // namespace

@@ -33,6 +33,25 @@ constexpr CommandWords kWords[] = {
     {"backup",
      "Copies FILE, read under the lock, into DEST, which must not exist (or into\n"
      "the directory DEST, under FILE's name).\n"},
+    {"history",
+     "Lists the change log's entries for FILE, or for its record RECORD (from 1),\n"
+     "oldest first: each entry's number (its line in the log), the time, the\n"
+     "record, the field and the old and new values. The log is only read.\n"},
+    {"revert",
+     "Puts back the old value of each ENTRY named (a number or a range A-B, as\n"
+     "history numbers them) where the field still holds the entry's new value.\n"
+     "When one is refused, all are named and nothing is written; --dry-run\n"
+     "shows what would be put back and writes nothing.\n"},
+    {"check",
+     "Reads FILE and prints one line for each finding (damaged names, bytes\n"
+     "after the last whole record, more than 65,535 records), then a summary;\n"
+     "values outside the editor's ranges are notes, findings with --strict.\n"
+     "Exit status: 0 no findings, 1 findings, 2 the file could not be read.\n"},
+    {"diff",
+     "Prints one line for each record and field whose values differ (FILE's\n"
+     "first) and for each record only one of them holds; names are compared\n"
+     "by their text. Exit status: 0 equal, 1 different, 2 wrong usage or a\n"
+     "file that could not be read.\n"},
     {"bulletin",
      "Makes the standings for the board: the players ranked by --by FIELD (gold,\n"
      "gems, strength, defense, kids_sold or visits_today; gold unless given),\n"
@@ -55,6 +74,10 @@ constexpr CommandWords kWords[] = {
 constexpr std::string_view kLogWords =
     "Each changed value goes to the change log: ROVADOD.LOG in the current\n"
     "directory, or LOG with --log LOG; --no-log writes none.\n";
+// A command that only reads the log.
+constexpr std::string_view kReadLogWords =
+    "The change log read is ROVADOD.LOG in the current directory, or LOG with\n"
+    "--log LOG.\n";
 
 }  // namespace
 
@@ -97,7 +120,8 @@ std::optional<std::string> CommandHelp(const std::string& command) {
   std::string help = lines;
   for (const CommandWords& w : kWords)
     if (command == w.command) help += "\n" + std::string(w.words);
-  if (lines.find("--log") != std::string::npos) help += "\n" + std::string(kLogWords);
+  if (lines.find("--no-log") != std::string::npos) help += "\n" + std::string(kLogWords);
+  else if (lines.find("--log") != std::string::npos) help += "\n" + std::string(kReadLogWords);
   return help + "\n  -h, --help  print this help and exit\n";
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/player_fields.h"
+#include "platform/escape.h"
 #include "tools/ombplay/arguments.h"
 #include "tools/ombplay/csv.h"
 #include "tools/ombplay/formats.h"
@@ -120,19 +121,19 @@ int DiffCommand(const std::vector<std::string>& arguments, Output& output, Envir
   for (int i = 0; i < 2; ++i) {
     std::string message;
     if (int err = ReadStoredFile(args->operands[i], files[i], message)) {
-      output.err += "ombplay: cannot read " + SafeMessageText(args->operands[i]) + " (DOS error " +
-                    std::to_string(err) + "): " + SafeMessageText(message) + "\n";
+      output.err += "ombplay: cannot read " + platform::EscapeMessage(args->operands[i]) + " (DOS error " +
+                    std::to_string(err) + "): " + platform::EscapeMessage(message) + "\n";
       return kTrouble;
     }
     if (files[i].trailingBytes > 0)
-      output.err += "ombplay: " + SafeMessageText(files[i].hostPath) + ": the " + TrailingNote(files[i].trailingBytes) + "\n";
+      output.err += "ombplay: " + platform::EscapeMessage(files[i].hostPath) + ": the " + TrailingNote(files[i].trailingBytes) + "\n";
   }
   std::vector<editor::PlayerRecord> a, b;
   const std::vector<Difference> diffs = Differences(files[0], files[1], a, b);
   switch (format) {
     case Format::Table:
       for (const Difference& d : diffs)
-        output.out += TableLine(d, SafeMessageText(args->operands[0]), SafeMessageText(args->operands[1]),
+        output.out += TableLine(d, platform::EscapeMessage(args->operands[0]), platform::EscapeMessage(args->operands[1]),
                                 environment.utf8) + "\n";
       break;
     case Format::Csv: output.out += Csv(diffs); break;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/utils.h"
+#include "platform/escape.h"
 #include "platform/host.h"
 #include "tools/ombplay/csv.h"
 #include "tools/ombplay/text.h"
@@ -86,7 +87,7 @@ std::string FormatTable(const Database& database, bool utf8) {
 
   std::size_t n = database.records.size();
   out += "\n" + std::to_string(n) + " record" + (n == 1 ? "" : "s") + " in " +
-         SafeMessageText(database.hostPath) + "\n";
+         platform::EscapeMessage(database.hostPath) + "\n";
   for (const StoredRecord& r : database.records)
     if (!r.notes.empty()) out += "Record " + std::to_string(r.number) + ": " + JoinNotes(r.notes) + ".\n";
   if (database.trailingBytes > 0) out += "The " + TrailingNote(database.trailingBytes) + ".\n";

@@ -24,7 +24,7 @@ using editor::PlayerField;
 
 // Its usage in full, as the log commands have always shown it.
 int UsageMistake(Output& output, const std::string& problem) {
-  output.err += "ombplay: " + SafeMessageText(problem) + "\n" + OmbplayUsage();
+  output.err += "ombplay: " + platform::EscapeMessage(problem) + "\n" + OmbplayUsage();
   return kExitUsage;
 }
 
@@ -66,13 +66,13 @@ class DatabaseMatch {
 };
 
 int LogReadError(Output& output, const std::string& log, const LogReadResult& read) {
-  output.err += "ombplay: cannot read the log " + SafeMessageText(log) + ": " + SafeMessageText(read.message) + "\n";
+  output.err += "ombplay: cannot read the log " + platform::EscapeMessage(log) + ": " + platform::EscapeMessage(read.message) + "\n";
   return kExitFile;
 }
 
 void SkippedNote(Output& output, const std::string& log, const LogReadResult& read) {
   if (read.skipped > 0)
-    output.err += "ombplay: " + Counted(read.skipped, "line") + " of " + SafeMessageText(log) +
+    output.err += "ombplay: " + Counted(read.skipped, "line") + " of " + platform::EscapeMessage(log) +
                   (read.skipped == 1 ? " is" : " are") + " no change log entry and " +
                   (read.skipped == 1 ? "was" : "were") + " skipped\n";
 }
@@ -202,7 +202,7 @@ int HistoryCommand(const std::vector<std::string>& arguments, Output& output, En
         return (recordText.empty() || raw.record == recordText) && matches(raw.databasePath);
       },
       [&](const LogEntry& e) {
-        output.out += std::to_string(e.number) + "  " + SafeMessageText(e.time) + "  " +
+        output.out += std::to_string(e.number) + "  " + platform::EscapeMessage(e.time) + "  " +
                       EntryText(e, environment.utf8) + "\n";
       });
   if (read.error) return LogReadError(output, log, read);
@@ -239,22 +239,22 @@ int RevertCommand(const std::vector<std::string>& arguments, Output& output, Env
     e->number = number;
     if (matches(SplitLogLine(line)->databasePath)) entries.push_back(std::move(*e));
     else if (single)
-      refusals.push_back("entry " + std::to_string(number) + " is a change of " + SafeMessageText(e->databasePath) +
-                         ", not of " + SafeMessageText(file));
+      refusals.push_back("entry " + std::to_string(number) + " is a change of " + platform::EscapeMessage(e->databasePath) +
+                         ", not of " + platform::EscapeMessage(file));
   });
   if (read.error) return LogReadError(output, log, read);
   for (std::uint64_t n : notEntries) refusals.push_back("line " + std::to_string(n) + " of the log is no entry");
   if (entries.empty() && refusals.empty() && notEntries.empty())
-    refusals.push_back("no entry named is a change of " + SafeMessageText(file));
+    refusals.push_back("no entry named is a change of " + platform::EscapeMessage(file));
   if (spans->back().last > read.lines)
-    refusals.push_back("the log " + SafeMessageText(log) + " has " + Counted(read.lines, "line") + ", no entry " +
+    refusals.push_back("the log " + platform::EscapeMessage(log) + " has " + Counted(read.lines, "line") + ", no entry " +
                        std::to_string(spans->back().last));
 
   Database database;
   std::string message;
   if (int err = ReadDatabase(file, database, message)) {
-    output.err += "ombplay: cannot read " + SafeMessageText(file) + " (DOS error " + std::to_string(err) +
-                  "): " + SafeMessageText(message) + "\n";
+    output.err += "ombplay: cannot read " + platform::EscapeMessage(file) + " (DOS error " + std::to_string(err) +
+                  "): " + platform::EscapeMessage(message) + "\n";
     return kExitFile;
   }
 
@@ -265,7 +265,7 @@ int RevertCommand(const std::vector<std::string>& arguments, Output& output, Env
   for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
     if (e->record > database.records.size())
       refusals.push_back("entry " + std::to_string(e->number) + ": record " + std::to_string(e->record) +
-                         " is past the end; " + SafeMessageText(file) + " holds " +
+                         " is past the end; " + platform::EscapeMessage(file) + " holds " +
                          Counted(database.records.size(), "record"));
     else byRecord[e->record - 1].push_back(&*e);
   }
@@ -291,7 +291,7 @@ int RevertCommand(const std::vector<std::string>& arguments, Output& output, Env
     output.err += "ombplay: nothing written\n";
     return kExitUsage;
   }
-  const std::string where = SafeMessageText(database.hostPath);
+  const std::string where = platform::EscapeMessage(database.hostPath);
   if (args->dryRun) {
     for (const std::string& line : planned) output.out += line + "\n";
     output.out += "ombplay: dry run: " + Entries(entries.size()) + " in " +
@@ -327,9 +327,9 @@ int RevertCommand(const std::vector<std::string>& arguments, Output& output, Env
   if (batch.error != 0 || batch.pastEnd) {
     const std::string why = batch.pastEnd ? "it is no longer in the file, which another program shortened"
                                           : "DOS error " + std::to_string(batch.error) + ": " +
-                                                SafeMessageText(batch.message);
+                                                platform::EscapeMessage(batch.message);
     output.err += "ombplay: cannot write record " + std::to_string(batch.stoppedAt + 1) + " of " +
-                  SafeMessageText(file) + " (" + why + "); " + Entries(putBack) + " put back in " +
+                  platform::EscapeMessage(file) + " (" + why + "); " + Entries(putBack) + " put back in " +
                   Counted(batch.changed, "record") + " before it, the rest not\n";
     output.err += changes.FailureNote();
     return kExitFile;

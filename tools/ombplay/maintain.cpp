@@ -11,6 +11,7 @@
 #include "editor/reset_rules.h"
 #include "editor/usage.h"
 #include "platform/dos.h"
+#include "platform/escape.h"
 #include "tools/ombplay/arguments.h"
 #include "tools/ombplay/backup.h"
 #include "tools/ombplay/csv_import.h"
@@ -22,14 +23,14 @@
 namespace ombplay {
 
 int UsageError(Output& output, const std::string& problem) {
-  output.err += "ombplay: " + SafeMessageText(problem) + "\n" + editor::HelpHint("ombplay");
+  output.err += "ombplay: " + platform::EscapeMessage(problem) + "\n" + editor::HelpHint("ombplay");
   return kExitUsage;
 }
 
 int FileError(Output& output, const std::string& what, const std::string& name, int error,
               const std::string& message) {
-  output.err += "ombplay: cannot " + what + " " + SafeMessageText(name) + " (DOS error " + std::to_string(error) +
-                "): " + SafeMessageText(message) + "\n";
+  output.err += "ombplay: cannot " + what + " " + platform::EscapeMessage(name) + " (DOS error " + std::to_string(error) +
+                "): " + platform::EscapeMessage(message) + "\n";
   return kExitFile;
 }
 
@@ -38,14 +39,14 @@ namespace {
 using editor::PlayerField;
 
 int PastEnd(Output& output, const std::string& name, std::uint32_t record, std::uint32_t records) {
-  output.err += "ombplay: record " + std::to_string(record) + " is past the end: " + SafeMessageText(name) +
+  output.err += "ombplay: record " + std::to_string(record) + " is past the end: " + platform::EscapeMessage(name) +
                 " holds " + Counted(records, "record") + "; nothing written\n";
   return kExitUsage;
 }
 
 void LogNote(Output& output, const ChangeLog& log) { output.err += log.FailureNote(); }
 
-std::string HostName(const std::string& name) { return SafeMessageText(platform::dos::HostPath(name).value_or(name)); }
+std::string HostName(const std::string& name) { return platform::EscapeMessage(platform::dos::HostPath(name).value_or(name)); }
 
 }  // namespace
 
@@ -92,7 +93,7 @@ std::optional<Arguments> Split(const std::vector<std::string>& arguments, Allowe
     else if (options && std::find(allowed.flags.begin(), allowed.flags.end(), a) != allowed.flags.end()) {
       if (!split.Has(a)) split.flags.push_back(a);
     } else if (options && a.size() > 1 && a[0] == '-' && a.find('=') == std::string::npos) {
-      return refuse("unknown option " + a);
+      return refuse("unknown option '" + a + "'");
     } else split.operands.push_back(a);
   }
   if (split.noLog && split.logFile) return refuse("--log and --no-log cannot be used together");
@@ -131,7 +132,7 @@ int SetCommand(const std::vector<std::string>& arguments, Output& output, Enviro
     else if (ParseFieldValue(*field, std::string_view(assignment).substr(equals + 1), edits.values, problem))
       edits.fields.push_back(*field);
     if (!problem.empty()) {
-      output.err += "ombplay: " + SafeMessageText(assignment) + ": " + SafeMessageText(problem) + "\n";
+      output.err += "ombplay: " + platform::EscapeMessage(assignment) + ": " + platform::EscapeMessage(problem) + "\n";
       refused = true;
     }
   }
@@ -219,8 +220,8 @@ int ResetCommand(const std::vector<std::string>& arguments, Output& output, Envi
       });
   if (batch.error) {
     output.err += "ombplay: cannot reset record " + std::to_string(batch.stoppedAt + 1) + " of " +
-                  SafeMessageText(name) + " (DOS error " + std::to_string(batch.error) +
-                  "): " + SafeMessageText(batch.message) + "; " + Counted(batch.changed, "record") +
+                  platform::EscapeMessage(name) + " (DOS error " + std::to_string(batch.error) +
+                  "): " + platform::EscapeMessage(batch.message) + "; " + Counted(batch.changed, "record") +
                   " reset before it\n";
     LogNote(output, log);
     return kExitFile;
@@ -253,7 +254,7 @@ int BackupCommand(const std::vector<std::string>& arguments, Output& output) {
   if (result.error) return FileError(output, "back up", args->operands[0], result.error, result.message);
   output.out += "ombplay: copied " + Counted(result.records, "record") +
                 (result.trailingBytes ? " and the " + Counted(result.trailingBytes, "byte") + " after them" : "") +
-                " from " + SafeMessageText(result.hostPath) + " to " + SafeMessageText(result.destinationPath) +
+                " from " + platform::EscapeMessage(result.hostPath) + " to " + platform::EscapeMessage(result.destinationPath) +
                 "\n";
   return kExitOk;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/utils.h"
+#include "editor/player_fields.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "tools/ombplay/failure.h"
@@ -21,7 +22,7 @@ std::string TooManyRecords(const std::string& hostPath, std::uint32_t count) {
 struct Range {
   const char* name;
   std::int64_t value;
-  std::int64_t max;
+  editor::PlayerField field;
 };
 
 }  // namespace
@@ -42,16 +43,22 @@ std::vector<std::string> RecordNotes(const editor::RecordBytes& bytes, const edi
 
 std::vector<std::string> RangeNotes(const editor::PlayerRecord& player) {
   std::vector<std::string> notes;
+  using editor::PlayerField;
   const Range ranges[] = {
-      {"player number", player.PlayerNumber, 160}, {"visits today", player.VisitsToday, 20},
-      {"kids sold", player.KidsSold, 500},         {"gems", player.Gems, 5000},
-      {"defense", player.Defense, 16000},          {"strength", player.Strength, 16000},
-      {"gold", player.Gold, 2000000000},
+      {"player number", player.PlayerNumber, PlayerField::PlayerNumber},
+      {"visits today", player.VisitsToday, PlayerField::VisitsToday},
+      {"kids sold", player.KidsSold, PlayerField::KidsSold},
+      {"gems", player.Gems, PlayerField::Gems},
+      {"defense", player.Defense, PlayerField::Defense},
+      {"strength", player.Strength, PlayerField::Strength},
+      {"gold", player.Gold, PlayerField::Gold},
   };
-  for (const Range& r : ranges)
-    if (r.value < 0 || r.value > r.max)
+  for (const Range& r : ranges) {
+    const std::int32_t max = editor::FieldMaximum(r.field);
+    if (r.value < 0 || r.value > max)
       notes.push_back(std::string(r.name) + " " + display::ThousandsText(static_cast<std::int32_t>(r.value)) +
-                      " is outside 0-" + display::ThousandsText(static_cast<std::int32_t>(r.max)));
+                      " is outside 0-" + display::ThousandsText(max));
+  }
   return notes;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/ombplay/sample.h"
 
 #include "platform/dos.h"
+#include "platform/escape.h"
 #include "tools/ombplay/failure.h"
 #include "tools/ombplay/text.h"
 #include "tools/sample/sample_players.h"
@@ -12,10 +13,10 @@ namespace dos = platform::dos;
 SampleResult WriteNewSampleDatabase(const std::string& name, std::size_t count, std::string& message) {
   std::optional<std::string> host = dos::HostPath(name);
   if (!host) {
-    message = "the directory of " + SafeMessageText(name) + " does not exist";
+    message = "the directory of " + platform::EscapeMessage(name) + " does not exist";
     return SampleResult::Failed;
   }
-  const std::string shown = SafeMessageText(*host);
+  const std::string shown = platform::EscapeMessage(*host);
   // A new file put in place whole: one that appears meanwhile, or a link
   // there, is never written over or through, and half a database is never
   // left behind.

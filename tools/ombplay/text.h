@@ -27,9 +27,8 @@ void AppendCsvField(std::string& out, std::string_view utf8);
 // Whether CsvField quotes the text.
 bool CsvFieldQuoted(std::string_view utf8);
 
-// Host text (a path, a name typed on the command line) for a message:
-// platform::EscapeMessage's rules, each byte of a control character (C0,
-// DEL, C1) or of ill-formed UTF-8 as '?'.
+// platform::EscapeMessage under the name the import and the record writer
+// still call it by; other code calls that directly.
 std::string SafeMessageText(std::string_view text);
 
 // The visible part of a name, its colour codes taken out as the editor's

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "display/utils.h"
+#include "platform/escape.h"
 #include "platform/terminal/glyphs.h"
 #include "platform/utf8.h"
 #include "tools/ombplay/text.h"
@@ -13,18 +14,6 @@ namespace ombplay {
 namespace {
 
 using editor::PlayerField;
-
-struct Range {
-  PlayerField field;
-  std::int64_t max;
-};
-
-// The editor's prompts: every number from 0 up to these.
-constexpr Range kRanges[] = {
-    {PlayerField::PlayerNumber, 160}, {PlayerField::VisitsToday, 20},    {PlayerField::KidsSold, 500},
-    {PlayerField::Gems, 5000},        {PlayerField::Defense, 16000},     {PlayerField::Strength, 16000},
-    {PlayerField::Gold, 2000000000},
-};
 
 std::string CodePoint(std::uint32_t cp) {
   char text[16];
@@ -50,14 +39,14 @@ bool ParseNumber(std::string_view text, std::int64_t max, std::int64_t& value, s
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
   bool digitsOnly = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
   if (!digitsOnly || end != digits.data() + digits.size()) {
-    problem = "\"" + SafeMessageText(text) + "\" is not a whole number";
+    problem = "\"" + platform::EscapeMessage(text) + "\" is not a whole number";
     return false;
   }
   if (ec == std::errc() && magnitude <= static_cast<std::uint64_t>(max) && (!negative || magnitude == 0)) {
     value = static_cast<std::int64_t>(magnitude);
     return true;
   }
-  problem = SafeMessageText(text) + " is outside 0-" + display::ThousandsText(static_cast<std::int32_t>(max));
+  problem = platform::EscapeMessage(text) + " is outside 0-" + display::ThousandsText(static_cast<std::int32_t>(max));
   return false;
 }
 
@@ -78,7 +67,7 @@ bool ToCodePage437(std::string_view utf8, std::string& out, std::string& problem
     }
     std::optional<std::uint8_t> byte = platform::terminal::Cp437FromUnicode(*cp);
     if (!byte) {
-      problem = *cp < 0x20 || *cp == 0x7F || (*cp >= 0x80 && *cp < 0xA0)
+      problem = platform::IsControlCharacter(*cp)
                     ? "holds the control character " + CodePoint(*cp)
                     : "holds " + CodePoint(*cp) + ", which the PC character set does not have";
       return false;
@@ -99,11 +88,8 @@ bool ParseFieldValue(PlayerField field, std::string_view utf8, editor::PlayerRec
     case PlayerField::GameName: return ParseName(utf8, editor::kGameNameCapacity, into.GameName, problem);
     default: break;
   }
-  std::int64_t max = 0;
-  for (const Range& r : kRanges)
-    if (r.field == field) max = r.max;
   std::int64_t value = 0;
-  if (!ParseNumber(utf8, max, value, problem)) return false;
+  if (!ParseNumber(utf8, editor::FieldMaximum(field), value, problem)) return false;
   editor::PlayerRecord number;
   number.PlayerNumber = static_cast<std::uint8_t>(value);
   number.VisitsToday = static_cast<std::uint8_t>(value);

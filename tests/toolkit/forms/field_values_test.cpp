@@ -54,14 +54,16 @@ TEST(FieldValues, RealsTakeAPointOnEitherSideAndAnExponent) {
       {"1.25", 1.25}, {".5", 0.5},  {"-.5", -0.5},  {"5.", 5.0},          {"+2", 2.0},
       {"1e3", 1000},  {"-2E-2", -0.02}, {"", std::nullopt}, {"-", std::nullopt}, {"1.2.3", std::nullopt},
       {"1,5", std::nullopt}, {" 1", std::nullopt}, {"e5", std::nullopt},
+      // Words the C library reads as reals are no numbers here: a NaN would
+      // pass every range check.
+      {"inf", std::nullopt}, {"-infinity", std::nullopt}, {"nan", std::nullopt}, {"NAN", std::nullopt},
+      {"+-5", std::nullopt}, {"1x", std::nullopt}, {"1e999", std::nullopt}, {"0x10", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     double value = 99.0;
     EXPECT_EQ(ReadReal(c.text, value), c.value.has_value());
-    if (c.value) {
-      EXPECT_DOUBLE_EQ(value, *c.value);
-    }
+    EXPECT_DOUBLE_EQ(value, c.value.value_or(99.0));  // unchanged when refused
   }
 }
 
