@@ -43,6 +43,39 @@ int WriteFailed(NewFile& file, const std::string& why) {
                                                 "); nothing was put under its name.");
 }
 
+// Where the file goes: 0, or 3 (a directory on the way missing, or no
+// single name), 5, or 80 (an entry of that name exists, a link that points
+// nowhere too; for a replacing file, one that is no regular file).
+int LocateNewFile(NewFile& file, const std::string& name, std::string& reason) {
+  const NewFilePlace place = FindNewFilePlace(name);
+  if (place.error) {
+    reason = place.reason;
+    return place.error;
+  }
+  if (!place.single) {
+    reason = "\"" + name + "\" does not name a single file.";
+    return kPathNotFound;
+  }
+  const bool replaceable = file.replacing && place.entry == PlaceEntry::Regular;
+  if (place.entry != PlaceEntry::Nothing && !replaceable) {
+    if (place.entry == PlaceEntry::Link || place.entry == PlaceEntry::LinkToNowhere)
+      reason = place.host +
+               (place.entry == PlaceEntry::Link ? " is a symbolic link" : " is a symbolic link that points nowhere") +
+               "; a new file is never written through one.";
+    else if (file.replacing)
+      reason = place.host + " is no regular file; only a regular file is replaced.";
+    else
+      reason = place.host + " already exists; a new file is never written over one.";
+    return kFileExists;
+  }
+  file.directoryPath = place.directory;
+  // The entry found without regard to case is the one replaced, not one
+  // more beside it.
+  file.last = replaceable ? place.foundLast : place.last;
+  file.host = place.host;
+  return OpenNewFileDirectory(file, reason);
+}
+
 }  // namespace
 
 // ---- The temporary's name ----------------------------------------------------

@@ -27,12 +27,27 @@ std::optional<std::uint32_t> TemporaryOwner(const std::string& entry);
 // ---- What each host supplies -------------------------------------------------
 // Each sets the reason in plain words when it fails.
 
-// Looks the name up and fills in host, directoryPath, last and directory
-// (opened, where the host opens directories): 0, or 3 (a directory on the
-// way missing, or no single name), 5, or 80 (an entry of that name exists,
-// a link that points nowhere too; for a replacing file, one that is no
-// regular file).
-int LocateNewFile(NewFile& file, const std::string& name, std::string& reason);
+// What stands at a new file's name, as far as putting a file there goes.
+enum class PlaceEntry { Nothing, Regular, Link, LinkToNowhere, Other };
+
+struct NewFilePlace {
+  int error = 0;           // 0, or the DOS error of the lookup
+  std::string reason;      // in plain words, when error is set
+  bool single = true;      // false for a wildcard or a name ending in a separator
+  std::string host;        // the entry found, or the path the new file gets
+  std::string directory;   // the host directory that holds it
+  std::string last;        // the last component as given
+  std::string foundLast;   // the entry's own name, where the host found it without regard to case
+  PlaceEntry entry = PlaceEntry::Nothing;
+};
+
+// The name looked up as every DOS name is; a link is looked at, never
+// followed.
+NewFilePlace FindNewFilePlace(const std::string& name);
+
+// Opens file.directoryPath where the host opens directories (to make the
+// new entry lasting): 0, or the DOS error.
+int OpenNewFileDirectory(NewFile& file, std::string& reason);
 
 // The names in the file's directory, hidden ones too.
 std::vector<std::string> NewFileDirectoryEntries(const NewFile& file);

@@ -46,43 +46,35 @@ std::size_t WriteAt(int fd, const char* data, std::size_t size, off_t offset, in
 
 }  // namespace
 
-int LocateNewFile(NewFile& file, const std::string& name, std::string& reason) {
-  Resolution r = Resolve(name);
-  if (r.error) {
-    reason = r.reason;
-    return r.error;
-  }
-  if (r.wildcard || r.last.empty()) {
-    reason = "\"" + name + "\" does not name a single file.";
-    return kPathNotFound;
-  }
+NewFilePlace FindNewFilePlace(const std::string& name) {
+  NewFilePlace place;
+  const Resolution r = Resolve(name);
+  place.error = r.error;
+  place.reason = r.reason;
+  if (r.error) return place;
+  place.single = !r.wildcard && !r.last.empty();
+  place.host = r.host;
+  place.directory = r.directory;
+  place.last = r.last;
+  place.foundLast = r.host.substr(r.host.find_last_of('/') + 1);
   // The lookup follows links; a link that points nowhere is an entry too,
   // and is never written through.
   struct stat st;
-  const bool entry = ::lstat(r.host.c_str(), &st) == 0;
-  const bool replaceable = file.replacing && entry && S_ISREG(st.st_mode);
-  if ((r.exists || entry) && !replaceable) {
-    if (entry && S_ISLNK(st.st_mode))
-      reason = r.host + (r.exists ? " is a symbolic link" : " is a symbolic link that points nowhere") +
-               "; a new file is never written through one.";
-    else if (file.replacing)
-      reason = r.host + " is no regular file; only a regular file is replaced.";
-    else
-      reason = r.host + " already exists; a new file is never written over one.";
-    return kFileExists;
-  }
-  int dir = ::open(r.directory.empty() ? "." : r.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (::lstat(r.host.c_str(), &st) != 0) place.entry = r.exists ? PlaceEntry::Other : PlaceEntry::Nothing;
+  else if (S_ISLNK(st.st_mode)) place.entry = r.exists ? PlaceEntry::Link : PlaceEntry::LinkToNowhere;
+  else place.entry = S_ISREG(st.st_mode) ? PlaceEntry::Regular : PlaceEntry::Other;
+  return place;
+}
+
+int OpenNewFileDirectory(NewFile& file, std::string& reason) {
+  const std::string& path = file.directoryPath;
+  int dir = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) {
     int err = errno;
-    reason = "The directory " + r.directory + " could not be opened: " + Reason(err) + ".";
+    reason = "The directory " + path + " could not be opened: " + Reason(err) + ".";
     return ErrorFromErrno(err, kAccessDenied);
   }
   file.directory = dir;
-  file.directoryPath = r.directory;
-  // The entry found without regard to case is the one replaced, not one
-  // more beside it.
-  file.last = replaceable ? r.host.substr(r.host.find_last_of('/') + 1) : r.last;
-  file.host = r.host;
   return 0;
 }
 

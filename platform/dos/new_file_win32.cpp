@@ -34,30 +34,26 @@ bool ProcessRuns(std::uint32_t pid) {
 
 }  // namespace
 
-int LocateNewFile(NewFile& file, const std::string& name, std::string& reason) {
-  WinResolution r = ResolveWin32(name);
-  if (r.error) {
-    reason = r.reason;
-    return r.error;
-  }
-  if (r.wildcard || r.last.empty()) {
-    reason = "\"" + name + "\" does not name a single file.";
-    return kPathNotFound;
-  }
+NewFilePlace FindNewFilePlace(const std::string& name) {
+  NewFilePlace place;
+  const WinResolution r = ResolveWin32(name);
+  place.error = r.error;
+  place.reason = r.reason;
+  if (r.error) return place;
+  place.single = !r.wildcard && !r.last.empty();
+  place.host = r.host;
+  place.directory = r.directory;
+  place.last = place.foundLast = r.last;  // Windows itself finds the name without regard to case
   // The attributes are the link's own, also when it points nowhere.
-  const bool link = (r.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  const bool regular = !link && !(r.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
-  if (r.exists && !(file.replacing && regular)) {
-    reason = link              ? r.host + " is a link; a new file is never written through one."
-             : file.replacing ? r.host + " is no regular file; only a regular file is replaced."
-                              : r.host + " already exists; a new file is never written over one.";
-    return kFileExists;
-  }
-  file.directoryPath = r.directory;
-  file.last = r.last;
-  file.host = r.host;
-  return 0;
+  if (!r.exists) place.entry = PlaceEntry::Nothing;
+  else if (r.attributes & FILE_ATTRIBUTE_REPARSE_POINT) place.entry = PlaceEntry::Link;
+  else if (r.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) place.entry = PlaceEntry::Other;
+  else place.entry = PlaceEntry::Regular;
+  return place;
 }
+
+// The directory's entry is made lasting by the rename's own write-through.
+int OpenNewFileDirectory(NewFile&, std::string&) { return 0; }
 
 std::vector<std::string> NewFileDirectoryEntries(const NewFile& file) {
   std::vector<std::string> names;
