@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/dos/resolved_name.h"
 
 namespace platform::dos {
 
@@ -170,13 +171,12 @@ struct HostEntry {
 HostEntry LookUpHostFile(const std::string& name);
 
 // What every host's resolution of a name tells alike.
-template <class Resolved>
-HostEntry EntryOf(const Resolved& r) {
+inline HostEntry EntryOf(const ResolvedName& r) {
   HostEntry e;
   e.error = r.error;
   e.reason = r.reason;
   e.host = r.host;
-  e.single = !r.wildcard && !r.last.empty();
+  e.single = r.Single();
   e.exists = r.exists;
   return e;
 }

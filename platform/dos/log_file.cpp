@@ -34,9 +34,9 @@ int LogFile::Open(const std::string& name, LogLinks links, const std::string& no
   links_ = links;
   reason_.clear();
   const loghost::Found found = loghost::Find(name);
-  if (found.error) return Refuse(found.error, found.reason);
-  if (!found.single) return Refuse(kPathNotFound, "\"" + name + "\" does not name a single file.");
-  host_ = found.host;
+  if (found.name.error) return Refuse(found.name.error, found.name.reason);
+  if (!found.name.Single()) return Refuse(kPathNotFound, "\"" + name + "\" does not name a single file.");
+  host_ = found.name.host;
   // Refused before anything is opened, so that a device is not even
   // touched; the open checks again what it really got.
   if (found.link && links == LogLinks::Refused) return Refuse(kAccessDenied, LogRefusal(host_, Entry::Link));
@@ -48,7 +48,8 @@ int LogFile::Open(const std::string& name, LogLinks links, const std::string& no
   if (int err = OpenHost(false)) return err;
   if (notInto.empty()) return 0;
   const loghost::Found database = loghost::Find(notInto);
-  if (database.error || !database.single || !loghost::SameFile(native_, database.host)) return 0;
+  const ResolvedName& named = database.name;
+  if (named.error || !named.Single() || !loghost::SameFile(native_, named.host)) return 0;
   Close();
   return Refuse(kAccessDenied, host_ + " is the database itself; no log is ever written into it.");
 }

@@ -11,16 +11,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos/resolved_name.h"
+
 namespace platform::dos::loghost {
 
 // What stands at the log's place, as far as appending to it goes.
 enum class Entry { Missing, Regular, ReadOnly, Link, Directory, Other };
 
 struct Found {
-  int error = 0;         // 0, or the DOS error of the lookup
-  std::string reason;    // in plain words, when error is set
-  bool single = true;    // false for a wildcard or a name ending in a separator
-  std::string host;      // the entry found, or the path a new file gets
+  ResolvedName name;     // the lookup's
   Entry entry = Entry::Missing;  // what a link, if it is one, leads to
   bool link = false;     // the last component is a symbolic link (a reparse point)
 };

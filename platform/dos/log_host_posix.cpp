@@ -44,14 +44,9 @@ bool SetLock(int fd, short type, bool& busy, std::string& reason) {
 
 Found Find(const std::string& name) {
   Found f;
-  Resolution r = Resolve(name);
-  if (r.error) {
-    f.error = r.error;
-    f.reason = r.reason;
-    return f;
-  }
-  f.single = !r.wildcard && !r.last.empty();
-  f.host = r.host;
+  const Resolution r = Resolve(name);
+  f.name = r;
+  if (r.error) return f;
   struct stat own;
   f.link = ::lstat(r.host.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
   if (r.exists) f.entry = EntryOf(r.st);

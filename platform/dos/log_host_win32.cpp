@@ -38,14 +38,9 @@ Entry EntryOf(DWORD attributes, bool followLinks) {
 
 Found Find(const std::string& name) {
   Found f;
-  WinResolution r = ResolveWin32(name);
-  if (r.error) {
-    f.error = r.error;
-    f.reason = r.reason;
-    return f;
-  }
-  f.single = !r.wildcard && !r.last.empty();
-  f.host = r.host;
+  const WinResolution r = ResolveWin32(name);
+  f.name = r;
+  if (r.error) return f;
   if (r.exists) {
     f.link = (r.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     f.entry = EntryOf(r.attributes, true);

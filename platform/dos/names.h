@@ -5,19 +5,13 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "platform/dos/resolved_name.h"
 #include "platform/dos/wildcard.h"
 
 namespace platform::dos {
 
-struct Resolution {
-  int error = 0;          // 0, or 3 when the drive or a directory is missing
-  std::string reason;     // in plain words, when error is set
-  std::string directory;  // host directory that holds the last component
-  std::string last;       // the last component as given
-  std::string host;       // the entry found, or the path a new file would get
-  bool exists = false;
-  struct stat st {};      // the entry's status, when it exists
-  bool wildcard = false;  // the last component holds * or ?
+struct Resolution : ResolvedName {
+  struct stat st {};  // the entry's status, when it exists
 };
 
 Resolution Resolve(const std::string& name);

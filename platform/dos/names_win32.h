@@ -7,18 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dos/resolved_name.h"
+
 namespace platform::dos {
 
-struct WinResolution {
-  int error = 0;          // 0, or 3 when the drive or a directory is missing
-  std::string reason;     // in plain words, when error is set
-  std::string directory;  // the directory that holds the last component
-  std::string last;       // the last component as given
-  std::string host;       // the full path (code page 437 bytes)
-  bool exists = false;
+// The host path is code page 437 bytes; the wide path behind it is kept
+// by host_names.
+struct WinResolution : ResolvedName {
   std::uint32_t attributes = 0;  // FILE_ATTRIBUTE_*, when it exists
   std::uint64_t size = 0;
-  bool wildcard = false;  // the last component holds * or ?
 };
 
 WinResolution ResolveWin32(const std::string& name);

@@ -48,31 +48,32 @@ int WriteFailed(NewFile& file, const std::string& why) {
 // nowhere too; for a replacing file, one that is no regular file).
 int LocateNewFile(NewFile& file, const std::string& name, std::string& reason) {
   const NewFilePlace place = FindNewFilePlace(name);
-  if (place.error) {
-    reason = place.reason;
-    return place.error;
+  const ResolvedName& found = place.name;
+  if (found.error) {
+    reason = found.reason;
+    return found.error;
   }
-  if (!place.single) {
+  if (!found.Single()) {
     reason = "\"" + name + "\" does not name a single file.";
     return kPathNotFound;
   }
   const bool replaceable = file.replacing && place.entry == PlaceEntry::Regular;
   if (place.entry != PlaceEntry::Nothing && !replaceable) {
     if (place.entry == PlaceEntry::Link || place.entry == PlaceEntry::LinkToNowhere)
-      reason = place.host +
+      reason = found.host +
                (place.entry == PlaceEntry::Link ? " is a symbolic link" : " is a symbolic link that points nowhere") +
                "; a new file is never written through one.";
     else if (file.replacing)
-      reason = place.host + " is no regular file; only a regular file is replaced.";
+      reason = found.host + " is no regular file; only a regular file is replaced.";
     else
-      reason = place.host + " already exists; a new file is never written over one.";
+      reason = found.host + " already exists; a new file is never written over one.";
     return kFileExists;
   }
-  file.directoryPath = place.directory;
+  file.directoryPath = found.directory;
   // The entry found without regard to case is the one replaced, not one
   // more beside it.
-  file.last = replaceable ? place.foundLast : place.last;
-  file.host = place.host;
+  file.last = replaceable ? place.foundLast : found.last;
+  file.host = found.host;
   return OpenNewFileDirectory(file, reason);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos/resolved_name.h"
 
 namespace platform::dos {
 
@@ -31,12 +32,7 @@ std::optional<std::uint32_t> TemporaryOwner(const std::string& entry);
 enum class PlaceEntry { Nothing, Regular, Link, LinkToNowhere, Other };
 
 struct NewFilePlace {
-  int error = 0;           // 0, or the DOS error of the lookup
-  std::string reason;      // in plain words, when error is set
-  bool single = true;      // false for a wildcard or a name ending in a separator
-  std::string host;        // the entry found, or the path the new file gets
-  std::string directory;   // the host directory that holds it
-  std::string last;        // the last component as given
+  ResolvedName name;       // the lookup's
   std::string foundLast;   // the entry's own name, where the host found it without regard to case
   PlaceEntry entry = PlaceEntry::Nothing;
 };

@@ -49,13 +49,8 @@ std::size_t WriteAt(int fd, const char* data, std::size_t size, off_t offset, in
 NewFilePlace FindNewFilePlace(const std::string& name) {
   NewFilePlace place;
   const Resolution r = Resolve(name);
-  place.error = r.error;
-  place.reason = r.reason;
+  place.name = r;
   if (r.error) return place;
-  place.single = !r.wildcard && !r.last.empty();
-  place.host = r.host;
-  place.directory = r.directory;
-  place.last = r.last;
   place.foundLast = r.host.substr(r.host.find_last_of('/') + 1);
   // The lookup follows links; a link that points nowhere is an entry too,
   // and is never written through.

@@ -37,13 +37,9 @@ bool ProcessRuns(std::uint32_t pid) {
 NewFilePlace FindNewFilePlace(const std::string& name) {
   NewFilePlace place;
   const WinResolution r = ResolveWin32(name);
-  place.error = r.error;
-  place.reason = r.reason;
+  place.name = r;
   if (r.error) return place;
-  place.single = !r.wildcard && !r.last.empty();
-  place.host = r.host;
-  place.directory = r.directory;
-  place.last = place.foundLast = r.last;  // Windows itself finds the name without regard to case
+  place.foundLast = r.last;  // Windows itself finds the name without regard to case
   // The attributes are the link's own, also when it points nowhere.
   if (!r.exists) place.entry = PlaceEntry::Nothing;
   else if (r.attributes & FILE_ATTRIBUTE_REPARSE_POINT) place.entry = PlaceEntry::Link;
