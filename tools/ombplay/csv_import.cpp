@@ -128,24 +128,21 @@ std::string ConflictText(const ImportConflict& c, bool utf8) {
          Shown(c.sheet, c.field, utf8);
 }
 
-ImportPlan PlanImport(const std::string& csvName, const CsvSheet& sheet, const StoredFile& database) {
-  ImportPlan plan;
-  std::vector<std::string>& problems = plan.problems;
-  const std::string file = SafeMessageText(csvName);
+ImportPlanner::ImportPlanner(const std::string& csvName, const CsvSheet& sheet)
+    : sheet_(sheet), file_(SafeMessageText(csvName)) {
+  std::vector<std::string>& problems = plan_.problems;
+  const std::string& file = file_;
   if (sheet.Rows() == 0) {
     problems.push_back(file + ": no header line");
-    return plan;
+    return;
   }
   // Column positions: the record number's, the baseline's, each field's
   // and each ignored one's; and for every column the dump's that it is.
-  const std::size_t columns = sheet.Cells(0);
+  columns_ = sheet.Cells(0);
   const std::size_t headerLine = sheet.Line(0);
-  std::optional<std::size_t> recordColumn, storedColumn;
-  std::vector<std::pair<std::size_t, PlayerField>> fieldColumns;
-  std::vector<std::size_t> ignoredColumns;
-  std::vector<std::size_t> dumpOf(columns);
+  dumpOf_.resize(columns_);
   std::map<std::string_view, std::size_t> seenColumns;
-  for (std::size_t c = 0; c < columns; ++c) {
+  for (std::size_t c = 0; c < columns_; ++c) {
     const std::string_view name = sheet.Cell(0, c);
     const std::string where = file + " line " + std::to_string(headerLine) + ", column " + std::to_string(c + 1);
     if (!seenColumns.emplace(name, c).second) {
@@ -160,127 +157,146 @@ ImportPlan PlanImport(const std::string& csvName, const CsvSheet& sheet, const S
                          "kesh_name_plain and notes are ignored)");
       continue;
     }
-    dumpOf[c] = *dump;
-    if (name == "record") recordColumn = c;
-    else if (name == "stored") storedColumn = c;
-    else if (std::optional<PlayerField> field = editor::FieldNamed(name)) fieldColumns.emplace_back(c, *field);
-    else ignoredColumns.push_back(c);
+    dumpOf_[c] = *dump;
+    if (name == "record") recordColumn_ = c;
+    else if (name == "stored") storedColumn_ = c;
+    else if (std::optional<PlayerField> field = editor::FieldNamed(name)) fieldColumns_.emplace_back(c, *field);
+    else ignoredColumns_.push_back(c);
   }
-  if (!recordColumn) problems.push_back(file + " line " + std::to_string(headerLine) + ": no column \"record\"");
-  if (!problems.empty()) return plan;
-  if (!storedColumn)
-    plan.warnings.push_back(file + " has no column \"stored\" (the records as dumped), so a change that another "
-                                   "program made since the dump cannot be told apart from the sheet's: the "
-                                   "sheet's value is written over it");
+  if (!recordColumn_) problems.push_back(file + " line " + std::to_string(headerLine) + ": no column \"record\"");
+  if (!problems.empty()) return;
+  headerRead_ = true;
+  if (!storedColumn_)
+    plan_.warnings.push_back(file + " has no column \"stored\" (the records as dumped), so a change that another "
+                                    "program made since the dump cannot be told apart from the sheet's: the "
+                                    "sheet's value is written over it");
+  plan_.rows.reserve(sheet.Rows() - 1);
+  platform::HostAdviseLargeBuffer(plan_.rows.data(), plan_.rows.capacity() * sizeof(ImportRow));
+}
 
-  std::map<std::size_t, std::vector<std::size_t>> ignoredChangedOn;  // lines, by column
-  std::vector<std::size_t> lineOfRecord(database.records.size() + 1);  // 0 for none yet
-  // Made again for each row in the same places, so that a row costs no
-  // allocation unless it changes something.
-  StoredRecord now, dumped, after;
-  editor::PlayerRecord values;  // the sheet's
-  plan.rows.reserve(sheet.Rows() - 1);
-  platform::HostAdviseLargeBuffer(plan.rows.data(), plan.rows.capacity() * sizeof(ImportRow));
-  std::string shown, problem;
-  for (std::size_t r = 1; r < sheet.Rows(); ++r) {
-    const std::size_t line = sheet.Line(r);
-    auto at = [&] { return file + " line " + std::to_string(line); };
-    if (sheet.Cells(r) != columns) {
-      problems.push_back(at() + ": " + std::to_string(sheet.Cells(r)) + " fields where the header has " +
-                         std::to_string(columns));
-      continue;
+void ImportPlanner::PlanRows(std::span<const editor::RecordBytes> records, const std::string& hostPath,
+                             bool complete) {
+  if (!headerRead_) return;
+  if (lineOfRecord_.size() < records.size() + 1) lineOfRecord_.resize(records.size() + 1);
+  for (; next_ < sheet_.Rows(); ++next_) {
+    // A row whose record is not read yet waits; its record number is
+    // checked when it is planned.
+    if (!complete && sheet_.Cells(next_) == columns_) {
+      const std::optional<std::uint64_t> record =
+          display::ParseWhole(sheet_.Cell(next_, *recordColumn_), 1, UINT32_MAX);
+      if (record && *record > records.size()) return;
     }
-    const std::string_view recordText = sheet.Cell(r, *recordColumn);
-    const std::uint32_t record =
-        static_cast<std::uint32_t>(display::ParseWhole(recordText, 1, UINT32_MAX).value_or(0));
-    if (record == 0) {
-      problems.push_back(at() + ", column record: \"" + SafeMessageText(recordText) +
-                         "\" is not a record number (they count from 1)");
-      continue;
-    }
-    if (record > database.records.size()) {
-      problems.push_back(at() + ", column record: record " + std::to_string(record) + " is past the end; " +
-                         SafeMessageText(database.hostPath) + " holds " + std::to_string(database.records.size()) +
-                         " records");
-      continue;
-    }
-    if (const std::size_t earlier = lineOfRecord[record]) {
-      problems.push_back(at() + ", column record: record " + std::to_string(record) + " is on line " +
-                         std::to_string(earlier) + " too");
-      continue;
-    }
-    lineOfRecord[record] = line;
-    const editor::RecordBytes& nowBytes = database.records[record - 1];
-    if (storedColumn) {
-      editor::RecordBytes bytes{};
-      if (!ParseStoredCell(sheet.Cell(r, *storedColumn), bytes)) {
-        problems.push_back(at() +
-                           ", column stored: not the record as dumped (an x and the 172 hex digits of its 86 bytes)");
-        continue;
-      }
-      DescribeRecord(record, bytes, dumped);
-    }
-    // Most records are still as dumped: read once.
-    const bool asDumped = storedColumn && dumped.bytes == nowBytes;
-    if (!asDumped) DescribeRecord(record, nowBytes, now);
-    const editor::PlayerRecord& nowPlayer = asDumped ? dumped.player : now.player;
-    // What the sheet's cells are compared with: the record as dumped, or
-    // without it, as stored now.
-    const StoredRecord& reference = storedColumn ? dumped : now;
-    auto cellText = [&](std::size_t column) {
-      const std::string_view cell = sheet.Cell(r, column);
-      return kCsvColumns[dumpOf[column]].text ? CsvTextValue(cell) : cell;
-    };
-    // A sheet without the baseline may be an older dump, written without
-    // the formula guard: a cell as that dump showed the record is no change.
-    auto unchanged = [&](std::size_t column, const StoredRecord& of) {
-      shown.clear();
-      AppendCsvCell(shown, of, dumpOf[column]);
-      return cellText(column) == shown || (!storedColumn && sheet.Cell(r, column) == shown);
-    };
+    PlanRow(next_, records, hostPath);
+  }
+}
 
-    ImportRow planned{line, record, {}, 0, {}, std::nullopt};
-    if (storedColumn) planned.baseline = dumped.bytes;
-    values = reference.player;
-    bool parsed = true;
-    for (auto [column, field] : fieldColumns) {
+ImportPlan ImportPlanner::Finish() {
+  for (const auto& [column, lines] : ignoredChangedOn_) {
+    const std::string_view name = sheet_.Cell(0, column);
+    plan_.warnings.push_back(file_ + " " + LinesText(lines) + ", column " + std::string(name) +
+                             ": changed, but this column is not imported (" + Ignored(name)->why + ")");
+  }
+  return std::move(plan_);
+}
+
+void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> records, const std::string& hostPath) {
+  const CsvSheet& sheet = sheet_;
+  std::vector<std::string>& problems = plan_.problems;
+  const std::string& file = file_;
+  StoredRecord &now = now_, &dumped = dumped_, &after = after_;
+  editor::PlayerRecord& values = values_;
+  std::string &shown = shown_, &problem = problem_;
+  const std::size_t line = sheet.Line(r);
+  auto at = [&] { return file + " line " + std::to_string(line); };
+  if (sheet.Cells(r) != columns_) {
+    problems.push_back(at() + ": " + std::to_string(sheet.Cells(r)) + " fields where the header has " +
+                       std::to_string(columns_));
+    return;
+  }
+  const std::string_view recordText = sheet.Cell(r, *recordColumn_);
+  const std::uint32_t record =
+      static_cast<std::uint32_t>(display::ParseWhole(recordText, 1, UINT32_MAX).value_or(0));
+  if (record == 0) {
+    problems.push_back(at() + ", column record: \"" + SafeMessageText(recordText) +
+                       "\" is not a record number (they count from 1)");
+    return;
+  }
+  if (record > records.size()) {
+    problems.push_back(at() + ", column record: record " + std::to_string(record) + " is past the end; " +
+                       SafeMessageText(hostPath) + " holds " + std::to_string(records.size()) +
+                       " records");
+    return;
+  }
+  if (const std::size_t earlier = lineOfRecord_[record]) {
+    problems.push_back(at() + ", column record: record " + std::to_string(record) + " is on line " +
+                       std::to_string(earlier) + " too");
+    return;
+  }
+  lineOfRecord_[record] = line;
+  const editor::RecordBytes& nowBytes = records[record - 1];
+  if (storedColumn_) {
+    editor::RecordBytes bytes{};
+    if (!ParseStoredCell(sheet.Cell(r, *storedColumn_), bytes)) {
+      problems.push_back(at() +
+                         ", column stored: not the record as dumped (an x and the 172 hex digits of its 86 bytes)");
+      return;
+    }
+    DescribeRecord(record, bytes, dumped);
+  }
+  // Most records are still as dumped: read once.
+  const bool asDumped = storedColumn_ && dumped.bytes == nowBytes;
+  if (!asDumped) DescribeRecord(record, nowBytes, now);
+  const editor::PlayerRecord& nowPlayer = asDumped ? dumped.player : now.player;
+  // What the sheet's cells are compared with: the record as dumped, or
+  // without it, as stored now.
+  const StoredRecord& reference = storedColumn_ ? dumped : now;
+  auto cellText = [&](std::size_t column) {
+    const std::string_view cell = sheet.Cell(r, column);
+    return kCsvColumns[dumpOf_[column]].text ? CsvTextValue(cell) : cell;
+  };
+  // A sheet without the baseline may be an older dump, written without
+  // the formula guard: a cell as that dump showed the record is no change.
+  auto unchanged = [&](std::size_t column, const StoredRecord& of) {
+    shown.clear();
+    AppendCsvCell(shown, of, dumpOf_[column]);
+    return cellText(column) == shown || (!storedColumn_ && sheet.Cell(r, column) == shown);
+  };
+
+  ImportRow planned{line, record, {}, 0, {}, std::nullopt};
+  if (storedColumn_) planned.baseline = dumped.bytes;
+  values = reference.player;
+  bool parsed = true;
+  for (auto [column, field] : fieldColumns_) {
+    if (unchanged(column, reference)) continue;
+    if (!ParseFieldValue(field, cellText(column), values, problem)) {
+      problems.push_back(at() + ", column " + editor::FieldName(field) + ": " + problem);
+      parsed = false;
+      continue;
+    }
+    if (LooksTheSame(reference.player, values, field)) continue;
+    switch (MergeField(storedColumn_ ? &dumped.player : nullptr, values, field, nowPlayer)) {
+      case FieldMerge::Set: planned.fields[planned.fieldCount++] = field; break;
+      case FieldMerge::AlreadySo: break;
+      case FieldMerge::Conflict:
+        plan_.conflicts.push_back({line, record, field, reference.player, nowPlayer, values});
+        break;
+    }
+  }
+  // An ignored cell the operator changed, other than as the changed
+  // fields change it, would be lost without a word.
+  if (parsed) {
+    bool afterMade = false;
+    for (std::size_t column : ignoredColumns_) {
       if (unchanged(column, reference)) continue;
-      if (!ParseFieldValue(field, cellText(column), values, problem)) {
-        problems.push_back(at() + ", column " + editor::FieldName(field) + ": " + problem);
-        parsed = false;
-        continue;
-      }
-      if (LooksTheSame(reference.player, values, field)) continue;
-      switch (MergeField(storedColumn ? &dumped.player : nullptr, values, field, nowPlayer)) {
-        case FieldMerge::Set: planned.fields[planned.fieldCount++] = field; break;
-        case FieldMerge::AlreadySo: break;
-        case FieldMerge::Conflict:
-          plan.conflicts.push_back({line, record, field, reference.player, nowPlayer, values});
-          break;
-      }
-    }
-    // An ignored cell the operator changed, other than as the changed
-    // fields change it, would be lost without a word.
-    if (parsed) {
-      bool afterMade = false;
-      for (std::size_t column : ignoredColumns) {
-        if (unchanged(column, reference)) continue;
-        if (!afterMade) DescribeRecord(record, editor::SerialiseRecord(values), after);
-        afterMade = true;
-        if (!unchanged(column, after)) ignoredChangedOn[column].push_back(line);
-      }
-    }
-    if (planned.fieldCount > 0) {
-      planned.sheet = editor::SerialiseRecord(values);
-      plan.rows.push_back(planned);
+      if (!afterMade) DescribeRecord(record, editor::SerialiseRecord(values), after);
+      afterMade = true;
+      if (!unchanged(column, after)) ignoredChangedOn_[column].push_back(line);
     }
   }
-  for (const auto& [column, lines] : ignoredChangedOn) {
-    const std::string_view name = sheet.Cell(0, column);
-    plan.warnings.push_back(file + " " + LinesText(lines) + ", column " + std::string(name) +
-                            ": changed, but this column is not imported (" + Ignored(name)->why + ")");
+  if (planned.fieldCount > 0) {
+    planned.sheet = editor::SerialiseRecord(values);
+    plan_.rows.push_back(planned);
   }
-  return plan;
 }
 
 int ImportCsv(const std::string& databaseName, const std::string& csvName, const ImportOptions& options,
@@ -298,14 +314,25 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
     output.err += "ombplay: " + file + " " + problem + "; nothing written\n";
     return kExitUsage;
   }
-  // The records as they are now: what the dumped values are checked against.
+  // The records as they are now: what the dumped values are checked
+  // against, each run planned as soon as it is read.
+  ImportPlanner planner(csvName, sheet);
   StoredFile database;
-  if (int err = ReadStoredFile(databaseName, database, message)) {
+  const int err = ReadRecordRuns(
+      databaseName,
+      [&](std::uint32_t, std::span<const editor::RecordBytes> run, std::uint32_t total) {
+        database.records.reserve(total);
+        database.records.insert(database.records.end(), run.begin(), run.end());
+        planner.PlanRows(database.records, database.hostPath, false);
+      },
+      database, message);
+  if (err) {
     output.err += "ombplay: cannot read " + SafeMessageText(databaseName) + " (DOS error " + std::to_string(err) +
                   "): " + SafeMessageText(message) + "\n";
     return kExitFile;
   }
-  const ImportPlan plan = PlanImport(csvName, sheet, database);
+  planner.PlanRows(database.records, database.hostPath, true);
+  const ImportPlan plan = planner.Finish();
   for (const std::string& warning : plan.warnings) output.err += "ombplay: warning: " + warning + "\n";
   if (!plan.problems.empty() || !plan.conflicts.empty()) {
     const std::vector<std::string>& problems = plan.problems;
