@@ -427,6 +427,45 @@ TEST_F(ThreeWay, ChangedColumnsThatAreNotImportedAreWarnedOf) {
   }
 }
 
+// A cell is taken for the dumped value only when it is written exactly as
+// the dump writes it: another spelling of the same number is checked as
+// any new value, and a name is compared byte for byte.
+TEST_F(ThreeWay, OnlyACellAsDumpedIsTakenForTheDumpedValue) {
+  struct Case {
+    std::vector<Cell> sheet;
+    int exit;
+    std::string out;  // the change lines, or the start of the problem
+  };
+  const std::vector<Case> cases = {
+      {{{2, "gold", "-1"}, {2, "gems", "-32768"}, {1, "visits_today", "3"}}, ombplay::kExitOk, ""},
+      {{{2, "gold", "-01"}}, ombplay::kExitUsage, "sheet.csv line 3, column gold: -01 is outside 0-2,000,000,000"},
+      {{{2, "gems", "-032768"}}, ombplay::kExitUsage, "sheet.csv line 3, column gems: -032768 is outside 0-5,000"},
+      {{{2, "gold", "-"}}, ombplay::kExitUsage, "sheet.csv line 3, column gold: \"-\" is not a whole number"},
+      {{{1, "visits_today", "03"}, {1, "gems", "0250"}}, ombplay::kExitOk, ""},
+      {{{1, "visits_today", "13"}}, ombplay::kExitOk, "record 1: visits_today 3 -> 13\n"},
+      {{{1, "gold", "150000"}}, ombplay::kExitOk, "record 1: gold 15000 -> 150000\n"},
+      {{{1, "gold", "5000"}}, ombplay::kExitOk, "record 1: gold 15000 -> 5000\n"},
+      {{{1, "real_name", "Al Thorne "}}, ombplay::kExitOk, "record 1: real_name \"Al Thorne\" -> \"Al Thorne \"\n"},
+      {{{1, "real_name", "Al thorne"}}, ombplay::kExitOk, "record 1: real_name \"Al Thorne\" -> \"Al thorne\"\n"},
+      {{{2, "kesh_name", "`!Knight"}}, ombplay::kExitOk, "record 2: kesh_name \"Knight\" -> \"`!Knight\"\n"},
+      // The stored bytes of a name beyond ASCII are not its cell: the
+      // dump shows them in their glyphs.
+      {{{2, "real_name", "Bo R\x82"}}, ombplay::kExitUsage, "sheet.csv line 3, column real_name: is not valid UTF-8"},
+      {{{2, "real_name", "Bo R\u00e9"}}, ombplay::kExitOk, ""},
+  };
+  std::vector<PlayerRecord> players = TwoPlayers();
+  players[1].RealName = "Bo R\x82";
+  players[1].Gold = -1;
+  players[1].Gems = -32768;
+  for (const Case& c : cases) {
+    DumpAndEdit(players, c.sheet);
+    const std::string& edited = c.sheet.front().value;
+    ASSERT_EQ(Run({"import", "--dry-run", "OMBPLAY.DAT", "sheet.csv"}), c.exit) << edited << "\n" << Err();
+    if (c.exit == ombplay::kExitOk) EXPECT_EQ(ChangeLinesOut(), c.out) << edited;
+    else EXPECT_EQ(Err().substr(0, Err().find('\n')), "ombplay: " + c.out) << edited;
+  }
+}
+
 TEST_F(ThreeWay, ABaselineCellThatIsNoRecordIsRefused) {
   const std::string good = ombplay::StoredCell(editor::SerialiseRecord(TwoPlayers()[0]));
   std::string upper = good;

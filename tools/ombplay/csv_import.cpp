@@ -7,6 +7,7 @@
 #include "display/whole_number.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "tools/ombplay/bulletin_ranking.h"
 #include "tools/ombplay/failure.h"
 #include "tools/ombplay/formats.h"
 #include "tools/ombplay/record_write.h"
@@ -79,6 +80,35 @@ int ReadWholeFile(const std::string& name, std::string& bytes, std::string& mess
   bytes.resize(read);  // shorter when another program cut the file meanwhile
   if (int err = dos::CloseRecordFile(file)) return fail(err);
   return 0;
+}
+
+// The name that column `column` of kCsvColumns shows as it is when it is
+// printable ASCII (each such byte is its own glyph), and the plain column
+// when the name has no colour codes either; else nothing, and the cell is
+// formatted to be compared.
+const std::string* NameAsItsCell(std::size_t column, const editor::PlayerRecord& r) {
+  const bool plain = column == 2 || column == 4;
+  const std::string* name = column == 1 || column == 2 ? &r.RealName : column == 3 || column == 4 ? &r.GameName : nullptr;
+  if (!name || std::any_of(name->begin(), name->end(), [](char c) { return c < 0x20 || c >= 0x7F; })) return nullptr;
+  if (plain && name->find_first_of("`~") != std::string::npos) return nullptr;
+  return name;
+}
+
+// Whether `text` is `value` as the dump writes a number: in decimal, a
+// minus before a negative one, no leading zero. Read without making the
+// text, as every number of a row is compared so.
+bool IsDecimalOf(std::string_view text, std::int64_t value) {
+  if (value < 0) {
+    if (text.empty() || text.front() != '-') return false;
+    text.remove_prefix(1);
+    value = -value;
+  }
+  do {
+    if (text.empty() || text.back() != static_cast<char>('0' + value % 10)) return false;
+    text.remove_suffix(1);
+    value /= 10;
+  } while (value != 0);
+  return text.empty();
 }
 
 // A field's value for a message: a name quoted, in its glyphs.
@@ -257,6 +287,8 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
   // A sheet without the baseline may be an older dump, written without
   // the formula guard: a cell as that dump showed the record is no change.
   auto unchanged = [&](std::size_t column, const StoredRecord& of) {
+    if (const std::string* name = NameAsItsCell(dumpOf_[column], of.player); name && cellText(column) == *name)
+      return true;
     shown.clear();
     AppendCsvCell(shown, of, dumpOf_[column]);
     return cellText(column) == shown || (!storedColumn_ && sheet.Cell(r, column) == shown);
@@ -267,6 +299,8 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
   values = reference.player;
   bool parsed = true;
   for (auto [column, field] : fieldColumns_) {
+    const bool name = field == PlayerField::RealName || field == PlayerField::GameName;
+    if (!name && IsDecimalOf(cellText(column), FieldNumber(reference.player, field))) continue;
     if (unchanged(column, reference)) continue;
     if (!ParseFieldValue(field, cellText(column), values, problem)) {
       problems.push_back(at() + ", column " + editor::FieldName(field) + ": " + problem);
@@ -375,10 +409,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
       const editor::PlayerRecord stored = editor::ParseRecord(database.records[row->record - 1]);
       editor::PlayerRecord after = stored;
       MergeImportRow(*row, after);
-      for (const std::string& line : ChangeLines(row->record, stored, after, options.utf8)) {
-        output.out += line + "\n";
-        ++fields;
-      }
+      fields += AppendChangeLines(output.out, row->record, stored, after, options.utf8);
     }
     output.out += "ombplay: dry run: " + Counted(fields, "field") + " in " + Counted(plan.rows.size(), "record") +
                   " of " + where + " would change; nothing written\n";
@@ -411,8 +442,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
       [&](const RecordVisit& visit) {
         const Pending& p = pending[visit.index % pending.size()];
         const ImportRow& row = *p.row;
-        std::vector<std::string> lines = ChangeLines(row.record, visit.stored, visit.written, options.utf8);
-        for (const std::string& line : lines) output.out += line + "\n";
+        const std::size_t lines = AppendChangeLines(output.out, row.record, visit.stored, visit.written, options.utf8);
         for (PlayerField field : p.conflicts) {
           const ImportConflict c{row.line, row.record, field, editor::ParseRecord(*row.baseline), visit.stored,
                                  editor::ParseRecord(row.sheet)};
@@ -420,7 +450,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
                         ConflictText(c, options.utf8) + " (another program changed it during the import)\n";
         }
         notWritten += p.conflicts.size();
-        fields += lines.size();
+        fields += lines;
         if (options.afterRecord) options.afterRecord(row.record);
       });
   const std::size_t records = batch.changed;
