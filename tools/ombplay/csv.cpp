@@ -67,6 +67,20 @@ std::size_t NextStop(const char* s, std::size_t i, std::size_t n) {
   return i;
 }
 
+// How many line feeds the bytes hold, sixteen at a time where it can.
+std::size_t LineFeeds(const char* s, std::size_t n) {
+  std::size_t count = 0, i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    count += static_cast<std::size_t>(std::popcount(feeds));
+  }
+#endif
+  return count + static_cast<std::size_t>(std::count(s + i, s + n, '\n'));
+}
+
 }  // namespace
 
 bool ParseCsv(std::string text, CsvSheet& sheet, std::string& problem) {
@@ -142,8 +156,7 @@ bool ParseCsv(std::string text, CsvSheet& sheet, std::string& problem) {
     // first, so that the cells are not copied again and again as they grow;
     // never more cells than bytes left, each of which ends one at most.
     if (read.rows_.size() == 1) {
-      std::size_t lines = 1;
-      for (const char* at = s + i; (at = static_cast<const char*>(std::memchr(at, '\n', s + n - at))); ++at) ++lines;
+      const std::size_t lines = LineFeeds(s + i, n - i) + 1;
       read.rows_.reserve(lines + 1);
       read.cells_.reserve(1 + std::min((lines + 1) * row.count, n - i + 1));
       platform::HostAdviseLargeBuffer(read.cells_.data(), read.cells_.capacity() * sizeof(CsvSheet::Span));

@@ -294,7 +294,10 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
     return cellText(column) == shown || (!storedColumn_ && sheet.Cell(r, column) == shown);
   };
 
-  ImportRow planned{line, record, {}, 0, {}, std::nullopt};
+  // Made in its place, and taken back when the row changes nothing.
+  ImportRow& planned = plan_.rows.emplace_back();
+  planned.line = line;
+  planned.record = record;
   if (storedColumn_) planned.baseline = dumped.bytes;
   values = reference.player;
   bool parsed = true;
@@ -327,10 +330,8 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
       if (!unchanged(column, after)) ignoredChangedOn_[column].push_back(line);
     }
   }
-  if (planned.fieldCount > 0) {
-    planned.sheet = editor::SerialiseRecord(values);
-    plan_.rows.push_back(planned);
-  }
+  if (planned.fieldCount > 0) planned.sheet = editor::SerialiseRecord(values);
+  else plan_.rows.pop_back();
 }
 
 int ImportCsv(const std::string& databaseName, const std::string& csvName, const ImportOptions& options,
