@@ -427,6 +427,45 @@ TEST_F(ThreeWay, ChangedColumnsThatAreNotImportedAreWarnedOf) {
   }
 }
 
+// A cell is taken for the dumped value only when it is written exactly as
+// the dump writes it: another spelling of the same number is checked as
+// any new value, and a name is compared byte for byte.
+TEST_F(ThreeWay, OnlyACellAsDumpedIsTakenForTheDumpedValue) {
+  struct Case {
+    std::vector<Cell> sheet;
+    int exit;
+    std::string out;  // the change lines, or the start of the problem
+  };
+  const std::vector<Case> cases = {
+      {{{2, "gold", "-1"}, {2, "gems", "-32768"}, {1, "visits_today", "3"}}, ombplay::kExitOk, ""},
+      {{{2, "gold", "-01"}}, ombplay::kExitUsage, "sheet.csv line 3, column gold: -01 is outside 0-2,000,000,000"},
+      {{{2, "gems", "-032768"}}, ombplay::kExitUsage, "sheet.csv line 3, column gems: -032768 is outside 0-5,000"},
+      {{{2, "gold", "-"}}, ombplay::kExitUsage, "sheet.csv line 3, column gold: \"-\" is not a whole number"},
+      {{{1, "visits_today", "03"}, {1, "gems", "0250"}}, ombplay::kExitOk, ""},
+      {{{1, "visits_today", "13"}}, ombplay::kExitOk, "record 1: visits_today 3 -> 13\n"},
+      {{{1, "gold", "150000"}}, ombplay::kExitOk, "record 1: gold 15000 -> 150000\n"},
+      {{{1, "gold", "5000"}}, ombplay::kExitOk, "record 1: gold 15000 -> 5000\n"},
+      {{{1, "real_name", "Al Thorne "}}, ombplay::kExitOk, "record 1: real_name \"Al Thorne\" -> \"Al Thorne \"\n"},
+      {{{1, "real_name", "Al thorne"}}, ombplay::kExitOk, "record 1: real_name \"Al Thorne\" -> \"Al thorne\"\n"},
+      {{{2, "kesh_name", "`!Knight"}}, ombplay::kExitOk, "record 2: kesh_name \"Knight\" -> \"`!Knight\"\n"},
+      // The stored bytes of a name beyond ASCII are not its cell: the
+      // dump shows them in their glyphs.
+      {{{2, "real_name", "Bo R\x82"}}, ombplay::kExitUsage, "sheet.csv line 3, column real_name: is not valid UTF-8"},
+      {{{2, "real_name", "Bo R\u00e9"}}, ombplay::kExitOk, ""},
+  };
+  std::vector<PlayerRecord> players = TwoPlayers();
+  players[1].RealName = "Bo R\x82";
+  players[1].Gold = -1;
+  players[1].Gems = -32768;
+  for (const Case& c : cases) {
+    DumpAndEdit(players, c.sheet);
+    const std::string& edited = c.sheet.front().value;
+    ASSERT_EQ(Run({"import", "--dry-run", "OMBPLAY.DAT", "sheet.csv"}), c.exit) << edited << "\n" << Err();
+    if (c.exit == ombplay::kExitOk) EXPECT_EQ(ChangeLinesOut(), c.out) << edited;
+    else EXPECT_EQ(Err().substr(0, Err().find('\n')), "ombplay: " + c.out) << edited;
+  }
+}
+
 TEST_F(ThreeWay, ABaselineCellThatIsNoRecordIsRefused) {
   const std::string good = ombplay::StoredCell(editor::SerialiseRecord(TwoPlayers()[0]));
   std::string upper = good;
@@ -523,6 +562,43 @@ TEST(ImportCsv, RowsCellsAndTheLinesTheyStartOn) {
   }
 }
 
+// The bytes that end a cell are looked for many at a time: each must be
+// found wherever it falls in a long run, inside quotes and out.
+TEST(ImportCsv, EveryStopIsFoundWhereverItFallsInALongCell) {
+  const std::string run(40, 'x');
+  for (std::size_t at = 0; at <= run.size(); ++at) {
+    const std::string head = run.substr(0, at), tail = run.substr(at);
+    struct Case {
+      std::string text;
+      std::vector<std::vector<std::string>> rows;
+    };
+    const std::vector<Case> cases = {
+        {head + "," + tail + "\n", {{head, tail}}},
+        {head + "\r\n" + tail, at == 0            ? std::vector<std::vector<std::string>>{{tail}}
+                                : at == run.size() ? std::vector<std::vector<std::string>>{{head}}
+                                                   : std::vector<std::vector<std::string>>{{head}, {tail}}},
+        {"\"" + head + "\"\"," + tail + "\"," + head + "\n", {{head + "\"," + tail, head}}},
+        {"\"" + head + "\n" + tail + "\"", {{head + "\n" + tail}}},
+    };
+    for (const Case& c : cases) {
+      ombplay::CsvSheet sheet;
+      std::string problem;
+      ASSERT_TRUE(ombplay::ParseCsv(c.text, sheet, problem)) << at << ": " << problem;
+      std::vector<std::vector<std::string>> rows;
+      for (std::size_t i = 0; i < sheet.Rows(); ++i) {
+        rows.emplace_back();
+        for (std::size_t k = 0; k < sheet.Cells(i); ++k) rows.back().emplace_back(sheet.Cell(i, k));
+      }
+      EXPECT_EQ(rows, c.rows) << "stop at " << at << " in " << c.text;
+    }
+    if (at == 0) continue;  // a quote first opens a quoted cell
+    std::string problem;
+    ombplay::CsvSheet sheet;
+    EXPECT_FALSE(ombplay::ParseCsv(head + "\"" + tail + "\n", sheet, problem)) << at;
+    EXPECT_EQ(problem, "line 1: a quote inside a field that is not quoted") << at;
+  }
+}
+
 TEST(ImportCsv, TextCellsAreGuardedAndGivenBack) {
   struct Case {
     std::string text;
@@ -596,6 +672,30 @@ TEST_F(Import, AnotherProgramsWritesBetweenTwoRecordsAreKept) {
   const std::vector<std::string> log = LogLines();
   ASSERT_EQ(log.size(), kRecords);
   EXPECT_EQ(log[41], "OMBPLAY.DAT\t42\tgems\t0\t42");
+}
+
+// Rows are checked while the file is read, each once its record is in:
+// a row of a later run waits, and the problems still come in the sheet's
+// order, a record's first line named for its second.
+TEST_F(Import, RowsOfRecordsReadLaterAreCheckedInTheSheetsOrder) {
+  dir_.WriteFile("OMBPLAY.DAT", NumberedPlayers());
+  dir_.WriteFile("bad.csv", "record,gems\r\n300,7\r\n2,7\r\n301,7\r\n300,8\r\nx,7\r\n257,9\r\n2,1\r\n");
+  EXPECT_EQ(Run({"import", "OMBPLAY.DAT", "bad.csv"}), ombplay::kExitUsage);
+  EXPECT_EQ(Err().substr(Err().find("ombplay: bad.csv line")),
+            "ombplay: bad.csv line 4, column record: record 301 is past the end; " + Path() + " holds 300 records\n"
+            "ombplay: bad.csv line 5, column record: record 300 is on line 2 too\n"
+            "ombplay: bad.csv line 6, column record: \"x\" is not a record number (they count from 1)\n"
+            "ombplay: bad.csv line 8, column record: record 2 is on line 3 too\n"
+            "ombplay: nothing written\n");
+  EXPECT_EQ(Database(), NumberedPlayers());
+
+  dir_.WriteFile("good.csv", "record,gems\r\n300,7\r\n2,8\r\n257,9\r\n");
+  ASSERT_EQ(Run({"import", "OMBPLAY.DAT", "good.csv"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(Out(), "record 2: gems 0 -> 8\nrecord 257: gems 0 -> 9\nrecord 300: gems 0 -> 7\n"
+                   "ombplay: changed 3 fields in 3 records of " + Path() + "\n");
+  EXPECT_EQ(Stored(299).Gems, 7);
+  EXPECT_EQ(Stored(1).Gems, 8);
+  EXPECT_EQ(Stored(256).Gems, 9);
 }
 
 TEST_F(Import, AProgramWritingAllTheTimeLosesNoWriteToAnImportOfEveryRecord) {

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/host.h"
 #include "tools/ombplay/text.h"
 
@@ -36,6 +40,19 @@ constexpr std::uint64_t Matches(std::uint64_t word, char byte) {
 // sheet's bytes are digits and names.
 template <bool kQuoted>
 std::size_t NextStop(const char* s, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+  // Sixteen at a time where every x86-64 has the instructions for it.
+  const __m128i quote = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'),
+                comma = _mm_set1_epi8(',');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, cr)),
+                                 _mm_cmpeq_epi8(bytes, lf));
+    if constexpr (!kQuoted) stops = _mm_or_si128(stops, _mm_cmpeq_epi8(bytes, comma));
+    if (const int mask = _mm_movemask_epi8(stops))
+      return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; i + 8 <= n; i += 8) {
       std::uint64_t word;
@@ -48,6 +65,20 @@ std::size_t NextStop(const char* s, std::size_t i, std::size_t n) {
   const std::array<bool, 256>& table = kQuoted ? kQuotedStops : kPlainStops;
   while (i < n && !table[static_cast<unsigned char>(s[i])]) ++i;
   return i;
+}
+
+// How many line feeds the bytes hold, sixteen at a time where it can.
+std::size_t LineFeeds(const char* s, std::size_t n) {
+  std::size_t count = 0, i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    count += static_cast<std::size_t>(std::popcount(feeds));
+  }
+#endif
+  return count + static_cast<std::size_t>(std::count(s + i, s + n, '\n'));
 }
 
 }  // namespace
@@ -125,7 +156,7 @@ bool ParseCsv(std::string text, CsvSheet& sheet, std::string& problem) {
     // first, so that the cells are not copied again and again as they grow;
     // never more cells than bytes left, each of which ends one at most.
     if (read.rows_.size() == 1) {
-      const auto lines = static_cast<std::size_t>(std::count(s + i, s + n, '\n')) + 1;
+      const std::size_t lines = LineFeeds(s + i, n - i) + 1;
       read.rows_.reserve(lines + 1);
       read.cells_.reserve(1 + std::min((lines + 1) * row.count, n - i + 1));
       platform::HostAdviseLargeBuffer(read.cells_.data(), read.cells_.capacity() * sizeof(CsvSheet::Span));

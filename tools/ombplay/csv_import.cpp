@@ -7,6 +7,7 @@
 #include "display/whole_number.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "tools/ombplay/bulletin_ranking.h"
 #include "tools/ombplay/failure.h"
 #include "tools/ombplay/formats.h"
 #include "tools/ombplay/record_write.h"
@@ -81,6 +82,35 @@ int ReadWholeFile(const std::string& name, std::string& bytes, std::string& mess
   return 0;
 }
 
+// The name that column `column` of kCsvColumns shows as it is when it is
+// printable ASCII (each such byte is its own glyph), and the plain column
+// when the name has no colour codes either; else nothing, and the cell is
+// formatted to be compared.
+const std::string* NameAsItsCell(std::size_t column, const editor::PlayerRecord& r) {
+  const bool plain = column == 2 || column == 4;
+  const std::string* name = column == 1 || column == 2 ? &r.RealName : column == 3 || column == 4 ? &r.GameName : nullptr;
+  if (!name || std::any_of(name->begin(), name->end(), [](char c) { return c < 0x20 || c >= 0x7F; })) return nullptr;
+  if (plain && name->find_first_of("`~") != std::string::npos) return nullptr;
+  return name;
+}
+
+// Whether `text` is `value` as the dump writes a number: in decimal, a
+// minus before a negative one, no leading zero. Read without making the
+// text, as every number of a row is compared so.
+bool IsDecimalOf(std::string_view text, std::int64_t value) {
+  if (value < 0) {
+    if (text.empty() || text.front() != '-') return false;
+    text.remove_prefix(1);
+    value = -value;
+  }
+  do {
+    if (text.empty() || text.back() != static_cast<char>('0' + value % 10)) return false;
+    text.remove_suffix(1);
+    value /= 10;
+  } while (value != 0);
+  return text.empty();
+}
+
 // A field's value for a message: a name quoted, in its glyphs.
 std::string Shown(const editor::PlayerRecord& r, PlayerField field, bool utf8) {
   const std::string value = editor::FieldValue(r, field);
@@ -128,24 +158,21 @@ std::string ConflictText(const ImportConflict& c, bool utf8) {
          Shown(c.sheet, c.field, utf8);
 }
 
-ImportPlan PlanImport(const std::string& csvName, const CsvSheet& sheet, const StoredFile& database) {
-  ImportPlan plan;
-  std::vector<std::string>& problems = plan.problems;
-  const std::string file = SafeMessageText(csvName);
+ImportPlanner::ImportPlanner(const std::string& csvName, const CsvSheet& sheet)
+    : sheet_(sheet), file_(SafeMessageText(csvName)) {
+  std::vector<std::string>& problems = plan_.problems;
+  const std::string& file = file_;
   if (sheet.Rows() == 0) {
     problems.push_back(file + ": no header line");
-    return plan;
+    return;
   }
   // Column positions: the record number's, the baseline's, each field's
   // and each ignored one's; and for every column the dump's that it is.
-  const std::size_t columns = sheet.Cells(0);
+  columns_ = sheet.Cells(0);
   const std::size_t headerLine = sheet.Line(0);
-  std::optional<std::size_t> recordColumn, storedColumn;
-  std::vector<std::pair<std::size_t, PlayerField>> fieldColumns;
-  std::vector<std::size_t> ignoredColumns;
-  std::vector<std::size_t> dumpOf(columns);
+  dumpOf_.resize(columns_);
   std::map<std::string_view, std::size_t> seenColumns;
-  for (std::size_t c = 0; c < columns; ++c) {
+  for (std::size_t c = 0; c < columns_; ++c) {
     const std::string_view name = sheet.Cell(0, c);
     const std::string where = file + " line " + std::to_string(headerLine) + ", column " + std::to_string(c + 1);
     if (!seenColumns.emplace(name, c).second) {
@@ -160,127 +187,151 @@ ImportPlan PlanImport(const std::string& csvName, const CsvSheet& sheet, const S
                          "kesh_name_plain and notes are ignored)");
       continue;
     }
-    dumpOf[c] = *dump;
-    if (name == "record") recordColumn = c;
-    else if (name == "stored") storedColumn = c;
-    else if (std::optional<PlayerField> field = editor::FieldNamed(name)) fieldColumns.emplace_back(c, *field);
-    else ignoredColumns.push_back(c);
+    dumpOf_[c] = *dump;
+    if (name == "record") recordColumn_ = c;
+    else if (name == "stored") storedColumn_ = c;
+    else if (std::optional<PlayerField> field = editor::FieldNamed(name)) fieldColumns_.emplace_back(c, *field);
+    else ignoredColumns_.push_back(c);
   }
-  if (!recordColumn) problems.push_back(file + " line " + std::to_string(headerLine) + ": no column \"record\"");
-  if (!problems.empty()) return plan;
-  if (!storedColumn)
-    plan.warnings.push_back(file + " has no column \"stored\" (the records as dumped), so a change that another "
-                                   "program made since the dump cannot be told apart from the sheet's: the "
-                                   "sheet's value is written over it");
+  if (!recordColumn_) problems.push_back(file + " line " + std::to_string(headerLine) + ": no column \"record\"");
+  if (!problems.empty()) return;
+  headerRead_ = true;
+  if (!storedColumn_)
+    plan_.warnings.push_back(file + " has no column \"stored\" (the records as dumped), so a change that another "
+                                    "program made since the dump cannot be told apart from the sheet's: the "
+                                    "sheet's value is written over it");
+  plan_.rows.reserve(sheet.Rows() - 1);
+  platform::HostAdviseLargeBuffer(plan_.rows.data(), plan_.rows.capacity() * sizeof(ImportRow));
+}
 
-  std::map<std::size_t, std::vector<std::size_t>> ignoredChangedOn;  // lines, by column
-  std::vector<std::size_t> lineOfRecord(database.records.size() + 1);  // 0 for none yet
-  // Made again for each row in the same places, so that a row costs no
-  // allocation unless it changes something.
-  StoredRecord now, dumped, after;
-  editor::PlayerRecord values;  // the sheet's
-  plan.rows.reserve(sheet.Rows() - 1);
-  platform::HostAdviseLargeBuffer(plan.rows.data(), plan.rows.capacity() * sizeof(ImportRow));
-  std::string shown, problem;
-  for (std::size_t r = 1; r < sheet.Rows(); ++r) {
-    const std::size_t line = sheet.Line(r);
-    auto at = [&] { return file + " line " + std::to_string(line); };
-    if (sheet.Cells(r) != columns) {
-      problems.push_back(at() + ": " + std::to_string(sheet.Cells(r)) + " fields where the header has " +
-                         std::to_string(columns));
-      continue;
+void ImportPlanner::PlanRows(std::span<const editor::RecordBytes> records, const std::string& hostPath,
+                             bool complete) {
+  if (!headerRead_) return;
+  if (lineOfRecord_.size() < records.size() + 1) lineOfRecord_.resize(records.size() + 1);
+  for (; next_ < sheet_.Rows(); ++next_) {
+    // A row whose record is not read yet waits; its record number is
+    // checked when it is planned.
+    if (!complete && sheet_.Cells(next_) == columns_) {
+      const std::optional<std::uint64_t> record =
+          display::ParseWhole(sheet_.Cell(next_, *recordColumn_), 1, UINT32_MAX);
+      if (record && *record > records.size()) return;
     }
-    const std::string_view recordText = sheet.Cell(r, *recordColumn);
-    const std::uint32_t record =
-        static_cast<std::uint32_t>(display::ParseWhole(recordText, 1, UINT32_MAX).value_or(0));
-    if (record == 0) {
-      problems.push_back(at() + ", column record: \"" + SafeMessageText(recordText) +
-                         "\" is not a record number (they count from 1)");
-      continue;
-    }
-    if (record > database.records.size()) {
-      problems.push_back(at() + ", column record: record " + std::to_string(record) + " is past the end; " +
-                         SafeMessageText(database.hostPath) + " holds " + std::to_string(database.records.size()) +
-                         " records");
-      continue;
-    }
-    if (const std::size_t earlier = lineOfRecord[record]) {
-      problems.push_back(at() + ", column record: record " + std::to_string(record) + " is on line " +
-                         std::to_string(earlier) + " too");
-      continue;
-    }
-    lineOfRecord[record] = line;
-    const editor::RecordBytes& nowBytes = database.records[record - 1];
-    if (storedColumn) {
-      editor::RecordBytes bytes{};
-      if (!ParseStoredCell(sheet.Cell(r, *storedColumn), bytes)) {
-        problems.push_back(at() +
-                           ", column stored: not the record as dumped (an x and the 172 hex digits of its 86 bytes)");
-        continue;
-      }
-      DescribeRecord(record, bytes, dumped);
-    }
-    // Most records are still as dumped: read once.
-    const bool asDumped = storedColumn && dumped.bytes == nowBytes;
-    if (!asDumped) DescribeRecord(record, nowBytes, now);
-    const editor::PlayerRecord& nowPlayer = asDumped ? dumped.player : now.player;
-    // What the sheet's cells are compared with: the record as dumped, or
-    // without it, as stored now.
-    const StoredRecord& reference = storedColumn ? dumped : now;
-    auto cellText = [&](std::size_t column) {
-      const std::string_view cell = sheet.Cell(r, column);
-      return kCsvColumns[dumpOf[column]].text ? CsvTextValue(cell) : cell;
-    };
-    // A sheet without the baseline may be an older dump, written without
-    // the formula guard: a cell as that dump showed the record is no change.
-    auto unchanged = [&](std::size_t column, const StoredRecord& of) {
-      shown.clear();
-      AppendCsvCell(shown, of, dumpOf[column]);
-      return cellText(column) == shown || (!storedColumn && sheet.Cell(r, column) == shown);
-    };
+    PlanRow(next_, records, hostPath);
+  }
+}
 
-    ImportRow planned{line, record, {}, 0, {}, std::nullopt};
-    if (storedColumn) planned.baseline = dumped.bytes;
-    values = reference.player;
-    bool parsed = true;
-    for (auto [column, field] : fieldColumns) {
+ImportPlan ImportPlanner::Finish() {
+  for (const auto& [column, lines] : ignoredChangedOn_) {
+    const std::string_view name = sheet_.Cell(0, column);
+    plan_.warnings.push_back(file_ + " " + LinesText(lines) + ", column " + std::string(name) +
+                             ": changed, but this column is not imported (" + Ignored(name)->why + ")");
+  }
+  return std::move(plan_);
+}
+
+void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> records, const std::string& hostPath) {
+  const CsvSheet& sheet = sheet_;
+  std::vector<std::string>& problems = plan_.problems;
+  const std::string& file = file_;
+  StoredRecord &now = now_, &dumped = dumped_, &after = after_;
+  editor::PlayerRecord& values = values_;
+  std::string &shown = shown_, &problem = problem_;
+  const std::size_t line = sheet.Line(r);
+  auto at = [&] { return file + " line " + std::to_string(line); };
+  if (sheet.Cells(r) != columns_) {
+    problems.push_back(at() + ": " + std::to_string(sheet.Cells(r)) + " fields where the header has " +
+                       std::to_string(columns_));
+    return;
+  }
+  const std::string_view recordText = sheet.Cell(r, *recordColumn_);
+  const std::uint32_t record =
+      static_cast<std::uint32_t>(display::ParseWhole(recordText, 1, UINT32_MAX).value_or(0));
+  if (record == 0) {
+    problems.push_back(at() + ", column record: \"" + SafeMessageText(recordText) +
+                       "\" is not a record number (they count from 1)");
+    return;
+  }
+  if (record > records.size()) {
+    problems.push_back(at() + ", column record: record " + std::to_string(record) + " is past the end; " +
+                       SafeMessageText(hostPath) + " holds " + std::to_string(records.size()) +
+                       " records");
+    return;
+  }
+  if (const std::size_t earlier = lineOfRecord_[record]) {
+    problems.push_back(at() + ", column record: record " + std::to_string(record) + " is on line " +
+                       std::to_string(earlier) + " too");
+    return;
+  }
+  lineOfRecord_[record] = line;
+  const editor::RecordBytes& nowBytes = records[record - 1];
+  if (storedColumn_) {
+    editor::RecordBytes bytes{};
+    if (!ParseStoredCell(sheet.Cell(r, *storedColumn_), bytes)) {
+      problems.push_back(at() +
+                         ", column stored: not the record as dumped (an x and the 172 hex digits of its 86 bytes)");
+      return;
+    }
+    DescribeRecord(record, bytes, dumped);
+  }
+  // Most records are still as dumped: read once.
+  const bool asDumped = storedColumn_ && dumped.bytes == nowBytes;
+  if (!asDumped) DescribeRecord(record, nowBytes, now);
+  const editor::PlayerRecord& nowPlayer = asDumped ? dumped.player : now.player;
+  // What the sheet's cells are compared with: the record as dumped, or
+  // without it, as stored now.
+  const StoredRecord& reference = storedColumn_ ? dumped : now;
+  auto cellText = [&](std::size_t column) {
+    const std::string_view cell = sheet.Cell(r, column);
+    return kCsvColumns[dumpOf_[column]].text ? CsvTextValue(cell) : cell;
+  };
+  // A sheet without the baseline may be an older dump, written without
+  // the formula guard: a cell as that dump showed the record is no change.
+  auto unchanged = [&](std::size_t column, const StoredRecord& of) {
+    if (const std::string* name = NameAsItsCell(dumpOf_[column], of.player); name && cellText(column) == *name)
+      return true;
+    shown.clear();
+    AppendCsvCell(shown, of, dumpOf_[column]);
+    return cellText(column) == shown || (!storedColumn_ && sheet.Cell(r, column) == shown);
+  };
+
+  // Made in its place, and taken back when the row changes nothing.
+  ImportRow& planned = plan_.rows.emplace_back();
+  planned.line = line;
+  planned.record = record;
+  if (storedColumn_) planned.baseline = dumped.bytes;
+  values = reference.player;
+  bool parsed = true;
+  for (auto [column, field] : fieldColumns_) {
+    const bool name = field == PlayerField::RealName || field == PlayerField::GameName;
+    if (!name && IsDecimalOf(cellText(column), FieldNumber(reference.player, field))) continue;
+    if (unchanged(column, reference)) continue;
+    if (!ParseFieldValue(field, cellText(column), values, problem)) {
+      problems.push_back(at() + ", column " + editor::FieldName(field) + ": " + problem);
+      parsed = false;
+      continue;
+    }
+    if (LooksTheSame(reference.player, values, field)) continue;
+    switch (MergeField(storedColumn_ ? &dumped.player : nullptr, values, field, nowPlayer)) {
+      case FieldMerge::Set: planned.fields[planned.fieldCount++] = field; break;
+      case FieldMerge::AlreadySo: break;
+      case FieldMerge::Conflict:
+        plan_.conflicts.push_back({line, record, field, reference.player, nowPlayer, values});
+        break;
+    }
+  }
+  // An ignored cell the operator changed, other than as the changed
+  // fields change it, would be lost without a word.
+  if (parsed) {
+    bool afterMade = false;
+    for (std::size_t column : ignoredColumns_) {
       if (unchanged(column, reference)) continue;
-      if (!ParseFieldValue(field, cellText(column), values, problem)) {
-        problems.push_back(at() + ", column " + editor::FieldName(field) + ": " + problem);
-        parsed = false;
-        continue;
-      }
-      if (LooksTheSame(reference.player, values, field)) continue;
-      switch (MergeField(storedColumn ? &dumped.player : nullptr, values, field, nowPlayer)) {
-        case FieldMerge::Set: planned.fields[planned.fieldCount++] = field; break;
-        case FieldMerge::AlreadySo: break;
-        case FieldMerge::Conflict:
-          plan.conflicts.push_back({line, record, field, reference.player, nowPlayer, values});
-          break;
-      }
-    }
-    // An ignored cell the operator changed, other than as the changed
-    // fields change it, would be lost without a word.
-    if (parsed) {
-      bool afterMade = false;
-      for (std::size_t column : ignoredColumns) {
-        if (unchanged(column, reference)) continue;
-        if (!afterMade) DescribeRecord(record, editor::SerialiseRecord(values), after);
-        afterMade = true;
-        if (!unchanged(column, after)) ignoredChangedOn[column].push_back(line);
-      }
-    }
-    if (planned.fieldCount > 0) {
-      planned.sheet = editor::SerialiseRecord(values);
-      plan.rows.push_back(planned);
+      if (!afterMade) DescribeRecord(record, editor::SerialiseRecord(values), after);
+      afterMade = true;
+      if (!unchanged(column, after)) ignoredChangedOn_[column].push_back(line);
     }
   }
-  for (const auto& [column, lines] : ignoredChangedOn) {
-    const std::string_view name = sheet.Cell(0, column);
-    plan.warnings.push_back(file + " " + LinesText(lines) + ", column " + std::string(name) +
-                            ": changed, but this column is not imported (" + Ignored(name)->why + ")");
-  }
-  return plan;
+  if (planned.fieldCount > 0) planned.sheet = editor::SerialiseRecord(values);
+  else plan_.rows.pop_back();
 }
 
 int ImportCsv(const std::string& databaseName, const std::string& csvName, const ImportOptions& options,
@@ -298,14 +349,25 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
     output.err += "ombplay: " + file + " " + problem + "; nothing written\n";
     return kExitUsage;
   }
-  // The records as they are now: what the dumped values are checked against.
+  // The records as they are now: what the dumped values are checked
+  // against, each run planned as soon as it is read.
+  ImportPlanner planner(csvName, sheet);
   StoredFile database;
-  if (int err = ReadStoredFile(databaseName, database, message)) {
+  const int err = ReadRecordRuns(
+      databaseName,
+      [&](std::uint32_t, std::span<const editor::RecordBytes> run, std::uint32_t total) {
+        database.records.reserve(total);
+        database.records.insert(database.records.end(), run.begin(), run.end());
+        planner.PlanRows(database.records, database.hostPath, false);
+      },
+      database, message);
+  if (err) {
     output.err += "ombplay: cannot read " + SafeMessageText(databaseName) + " (DOS error " + std::to_string(err) +
                   "): " + SafeMessageText(message) + "\n";
     return kExitFile;
   }
-  const ImportPlan plan = PlanImport(csvName, sheet, database);
+  planner.PlanRows(database.records, database.hostPath, true);
+  const ImportPlan plan = planner.Finish();
   for (const std::string& warning : plan.warnings) output.err += "ombplay: warning: " + warning + "\n";
   if (!plan.problems.empty() || !plan.conflicts.empty()) {
     const std::vector<std::string>& problems = plan.problems;
@@ -348,10 +410,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
       const editor::PlayerRecord stored = editor::ParseRecord(database.records[row->record - 1]);
       editor::PlayerRecord after = stored;
       MergeImportRow(*row, after);
-      for (const std::string& line : ChangeLines(row->record, stored, after, options.utf8)) {
-        output.out += line + "\n";
-        ++fields;
-      }
+      fields += AppendChangeLines(output.out, row->record, stored, after, options.utf8);
     }
     output.out += "ombplay: dry run: " + Counted(fields, "field") + " in " + Counted(plan.rows.size(), "record") +
                   " of " + where + " would change; nothing written\n";
@@ -384,8 +443,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
       [&](const RecordVisit& visit) {
         const Pending& p = pending[visit.index % pending.size()];
         const ImportRow& row = *p.row;
-        std::vector<std::string> lines = ChangeLines(row.record, visit.stored, visit.written, options.utf8);
-        for (const std::string& line : lines) output.out += line + "\n";
+        const std::size_t lines = AppendChangeLines(output.out, row.record, visit.stored, visit.written, options.utf8);
         for (PlayerField field : p.conflicts) {
           const ImportConflict c{row.line, row.record, field, editor::ParseRecord(*row.baseline), visit.stored,
                                  editor::ParseRecord(row.sheet)};
@@ -393,7 +451,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
                         ConflictText(c, options.utf8) + " (another program changed it during the import)\n";
         }
         notWritten += p.conflicts.size();
-        fields += lines.size();
+        fields += lines;
         if (options.afterRecord) options.afterRecord(row.record);
       });
   const std::size_t records = batch.changed;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,8 +62,42 @@ struct ImportPlan {
 // "stored" cell, or, in a sheet without that column, the record as stored
 // now. An equal cell is no change, so a value outside the prompts' ranges
 // may stand; every other value is checked as the prompts check it.
-// Problems name the file, the line and the column.
-ImportPlan PlanImport(const std::string& csvName, const CsvSheet& sheet, const StoredFile& database);
+// Problems name the file, the line and the column. The rows are planned
+// in the sheet's order while the database is still being read, each as
+// soon as its record is in: planning fills the pause the reading leaves
+// between two visits.
+class ImportPlanner {
+ public:
+  // Reads the sheet's header; `sheet` is kept by reference.
+  ImportPlanner(const std::string& csvName, const CsvSheet& sheet);
+  // Plans the rows from the next one on up to the first whose record is
+  // not yet among `records` (all of them once `complete`: `records` is then
+  // the whole file, and a record past it is a problem).
+  void PlanRows(std::span<const editor::RecordBytes> records, const std::string& hostPath, bool complete);
+  // The plan, once PlanRows was called with `complete`.
+  ImportPlan Finish();
+
+ private:
+  void PlanRow(std::size_t r, std::span<const editor::RecordBytes> records, const std::string& hostPath);
+
+  const CsvSheet& sheet_;
+  ImportPlan plan_;
+  std::string file_;
+  std::size_t columns_ = 0;
+  std::optional<std::size_t> recordColumn_, storedColumn_;
+  std::vector<std::pair<std::size_t, editor::PlayerField>> fieldColumns_;
+  std::vector<std::size_t> ignoredColumns_;
+  std::vector<std::size_t> dumpOf_;  // for every column the dump's that it is
+  std::map<std::size_t, std::vector<std::size_t>> ignoredChangedOn_;  // lines, by column
+  std::vector<std::size_t> lineOfRecord_;  // 0 for none yet
+  std::size_t next_ = 1;  // the next row to plan
+  bool headerRead_ = false;
+  // Made again for each row in the same places, so that a row costs no
+  // allocation unless it changes something.
+  StoredRecord now_, dumped_, after_;
+  editor::PlayerRecord values_;  // the sheet's
+  std::string shown_, problem_;
+};
 
 // What becomes of one changed field over the record as stored now: set
 // while it still holds the dumped value (always, without a baseline), left

@@ -50,8 +50,27 @@ bool ParseNumber(std::string_view text, std::int64_t max, std::int64_t& value, s
   return false;
 }
 
-std::string Shown(const editor::PlayerRecord& r, PlayerField field, bool utf8) {
-  return ShownValue(field, editor::FieldValue(r, field), utf8);
+void AppendShownValue(std::string& out, PlayerField field, std::string_view value, bool utf8) {
+  if (field != PlayerField::RealName && field != PlayerField::GameName) {
+    out += value;
+    return;
+  }
+  out += '"';
+  AppendDisplayText(out, value, utf8);
+  out += '"';
+}
+
+void AppendChangeLine(std::string& out, std::uint32_t number, PlayerField field, const editor::PlayerRecord& before,
+                      const editor::PlayerRecord& after, bool utf8) {
+  char digits[16];
+  out += "record ";
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+  out += ": ";
+  out += editor::FieldName(field);
+  out += ' ';
+  AppendShownValue(out, field, editor::FieldValue(before, field), utf8);
+  out += " -> ";
+  AppendShownValue(out, field, editor::FieldValue(after, field), utf8);
 }
 
 }  // namespace
@@ -78,8 +97,9 @@ bool ToCodePage437(std::string_view utf8, std::string& out, std::string& problem
 }
 
 std::string ShownValue(PlayerField field, const std::string& value, bool utf8) {
-  if (field == PlayerField::RealName || field == PlayerField::GameName) return "\"" + DisplayText(value, utf8) + "\"";
-  return value;
+  std::string shown;
+  AppendShownValue(shown, field, value, utf8);
+  return shown;
 }
 
 bool ParseFieldValue(PlayerField field, std::string_view utf8, editor::PlayerRecord& into, std::string& problem) {
@@ -114,8 +134,19 @@ std::vector<std::string> ChangeLines(std::uint32_t number, const editor::PlayerR
   std::vector<std::string> lines;
   for (PlayerField field : editor::kAllFields)
     if (editor::FieldDiffers(before, after, field))
-      lines.push_back("record " + std::to_string(number) + ": " + editor::FieldName(field) + " " +
-                      Shown(before, field, utf8) + " -> " + Shown(after, field, utf8));
+      AppendChangeLine(lines.emplace_back(), number, field, before, after, utf8);
+  return lines;
+}
+
+std::size_t AppendChangeLines(std::string& out, std::uint32_t number, const editor::PlayerRecord& before,
+                              const editor::PlayerRecord& after, bool utf8) {
+  std::size_t lines = 0;
+  for (PlayerField field : editor::kAllFields)
+    if (editor::FieldDiffers(before, after, field)) {
+      AppendChangeLine(out, number, field, before, after, utf8);
+      out += '\n';
+      ++lines;
+    }
   return lines;
 }
 

@@ -45,6 +45,10 @@ std::string ShownValue(editor::PlayerField field, const std::string& value, bool
 std::vector<std::string> ChangeLines(std::uint32_t number, const editor::PlayerRecord& before,
                                      const editor::PlayerRecord& after, bool utf8);
 
+// The same lines, each ended by a line feed, added to `out`: how many.
+std::size_t AppendChangeLines(std::string& out, std::uint32_t number, const editor::PlayerRecord& before,
+                              const editor::PlayerRecord& after, bool utf8);
+
 // "1 record", "65,535 records": counts in summaries, with thousands
 // separators as the editor shows numbers.
 std::string Counted(std::size_t n, const char* word);
