@@ -36,34 +36,31 @@ std::int32_t FieldMaximum(PlayerField field) {
 
 char FieldKey(PlayerField field) { return static_cast<char>('1' + static_cast<int>(field)); }
 
-std::string FieldValue(const PlayerRecord& r, PlayerField field) {
+std::int64_t FieldNumber(const PlayerRecord& r, PlayerField field) {
   switch (field) {
-    case PlayerField::RealName: return r.RealName;
-    case PlayerField::GameName: return r.GameName;
-    case PlayerField::PlayerNumber: return std::to_string(r.PlayerNumber);
-    case PlayerField::VisitsToday: return std::to_string(r.VisitsToday);
-    case PlayerField::KidsSold: return std::to_string(r.KidsSold);
-    case PlayerField::Gems: return std::to_string(r.Gems);
-    case PlayerField::Defense: return std::to_string(r.Defense);
-    case PlayerField::Strength: return std::to_string(r.Strength);
-    case PlayerField::Gold: return std::to_string(r.Gold);
+    case PlayerField::PlayerNumber: return r.PlayerNumber;
+    case PlayerField::VisitsToday: return r.VisitsToday;
+    case PlayerField::KidsSold: return r.KidsSold;
+    case PlayerField::Gems: return r.Gems;
+    case PlayerField::Defense: return r.Defense;
+    case PlayerField::Strength: return r.Strength;
+    case PlayerField::Gold: return r.Gold;
+    case PlayerField::RealName:
+    case PlayerField::GameName: break;
   }
-  return "";
+  return 0;
+}
+
+std::string FieldValue(const PlayerRecord& r, PlayerField field) {
+  if (field == PlayerField::RealName) return r.RealName;
+  if (field == PlayerField::GameName) return r.GameName;
+  return std::to_string(FieldNumber(r, field));
 }
 
 bool FieldDiffers(const PlayerRecord& a, const PlayerRecord& b, PlayerField field) {
-  switch (field) {
-    case PlayerField::RealName: return a.RealName != b.RealName;
-    case PlayerField::GameName: return a.GameName != b.GameName;
-    case PlayerField::PlayerNumber: return a.PlayerNumber != b.PlayerNumber;
-    case PlayerField::VisitsToday: return a.VisitsToday != b.VisitsToday;
-    case PlayerField::KidsSold: return a.KidsSold != b.KidsSold;
-    case PlayerField::Gems: return a.Gems != b.Gems;
-    case PlayerField::Defense: return a.Defense != b.Defense;
-    case PlayerField::Strength: return a.Strength != b.Strength;
-    case PlayerField::Gold: return a.Gold != b.Gold;
-  }
-  return false;
+  if (field == PlayerField::RealName) return a.RealName != b.RealName;
+  if (field == PlayerField::GameName) return a.GameName != b.GameName;
+  return FieldNumber(a, field) != FieldNumber(b, field);
 }
 
 void CopyField(PlayerRecord& to, const PlayerRecord& from, PlayerField field) {

@@ -40,6 +40,9 @@ char FieldKey(PlayerField field);
 // starts at 0); 0 for the names. ombplay's checks hold values to the same.
 std::int32_t FieldMaximum(PlayerField field);
 
+// A number field's value; 0 for a name.
+std::int64_t FieldNumber(const PlayerRecord& record, PlayerField field);
+
 // A name as stored (its text, colour codes included), a number in decimal.
 std::string FieldValue(const PlayerRecord& record, PlayerField field);
 

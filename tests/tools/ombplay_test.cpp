@@ -437,21 +437,4 @@ TEST_F(Ombplay, EveryCommandTakesHelp) {
   EXPECT_EQ(Err(), "ombplay: reset needs a file and a record number or all\nTry 'ombplay --help' for more information.\n");
 }
 
-TEST(OmbplayText, MessagesNeverCarryTerminalControls) {
-  struct Case {
-    std::string in;
-    std::string out;
-  };
-  const Case cases[] = {
-      {"/srv/bbs/OMBPLAY.DAT", "/srv/bbs/OMBPLAY.DAT"},
-      {"a\x1b[2Jb", "a?[2Jb"},
-      {"caf\xc3\xa9", "caf\xc3\xa9"},      // well-formed UTF-8 stays
-      {"x\xc2\x9b" "31m", "x??31m"},        // C1 CSI in UTF-8
-      {"x\x9b" "31m", "x?31m"},              // a raw 8-bit CSI
-      {"\xe2\x96", "??"},                    // cut short
-      {"del\x7f", "del?"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ombplay::SafeMessageText(c.in), c.out) << c.in;
-}
-
 }  // namespace

@@ -3,25 +3,10 @@
 #include <algorithm>
 
 #include "display/censor.h"
+#include "editor/player_fields.h"
 #include "editor/screen.h"
 
 namespace ombplay {
-
-std::int64_t FieldNumber(const editor::PlayerRecord& r, editor::PlayerField field) {
-  using editor::PlayerField;
-  switch (field) {
-    case PlayerField::PlayerNumber: return r.PlayerNumber;
-    case PlayerField::VisitsToday: return r.VisitsToday;
-    case PlayerField::KidsSold: return r.KidsSold;
-    case PlayerField::Gems: return r.Gems;
-    case PlayerField::Defense: return r.Defense;
-    case PlayerField::Strength: return r.Strength;
-    case PlayerField::Gold: return r.Gold;
-    case PlayerField::RealName:
-    case PlayerField::GameName: break;
-  }
-  return 0;
-}
 
 void BulletinRanking::Add(std::uint32_t number, std::span<const editor::RecordBytes> records) {
   for (const editor::RecordBytes& bytes : records) {
@@ -31,8 +16,8 @@ void BulletinRanking::Add(std::uint32_t number, std::span<const editor::RecordBy
     RankedPlayer& ranked = players_.emplace_back();
     ranked.record = record;
     ranked.name = player.GameName;
-    ranked.values.push_back(FieldNumber(player, columns_.by));
-    for (editor::PlayerField field : columns_.shown) ranked.values.push_back(FieldNumber(player, field));
+    ranked.values.push_back(editor::FieldNumber(player, columns_.by));
+    for (editor::PlayerField field : columns_.shown) ranked.values.push_back(editor::FieldNumber(player, field));
   }
 }
 

@@ -29,9 +29,6 @@ struct RankedPlayer {
   std::vector<std::int64_t> values;  // the ranked value, then each shown column's
 };
 
-// The field's value as a number; 0 for a name.
-std::int64_t FieldNumber(const editor::PlayerRecord& record, editor::PlayerField field);
-
 // Takes the records as they are read, run by run, and keeps only what the
 // bulletin shows of each. A record with no real name and no KESH name is
 // no player and is left out.

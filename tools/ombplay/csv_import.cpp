@@ -5,9 +5,10 @@
 #include <optional>
 
 #include "display/whole_number.h"
+#include "editor/player_fields.h"
 #include "platform/dos.h"
+#include "platform/escape.h"
 #include "platform/host.h"
-#include "tools/ombplay/bulletin_ranking.h"
 #include "tools/ombplay/failure.h"
 #include "tools/ombplay/formats.h"
 #include "tools/ombplay/record_write.h"
@@ -159,7 +160,7 @@ std::string ConflictText(const ImportConflict& c, bool utf8) {
 }
 
 ImportPlanner::ImportPlanner(const std::string& csvName, const CsvSheet& sheet)
-    : sheet_(sheet), file_(SafeMessageText(csvName)) {
+    : sheet_(sheet), file_(platform::EscapeMessage(csvName)) {
   std::vector<std::string>& problems = plan_.problems;
   const std::string& file = file_;
   if (sheet.Rows() == 0) {
@@ -176,12 +177,12 @@ ImportPlanner::ImportPlanner(const std::string& csvName, const CsvSheet& sheet)
     const std::string_view name = sheet.Cell(0, c);
     const std::string where = file + " line " + std::to_string(headerLine) + ", column " + std::to_string(c + 1);
     if (!seenColumns.emplace(name, c).second) {
-      problems.push_back(where + ": \"" + SafeMessageText(name) + "\" is there twice");
+      problems.push_back(where + ": \"" + platform::EscapeMessage(name) + "\" is there twice");
       continue;
     }
     std::optional<std::size_t> dump = DumpColumn(name);
     if (!dump) {
-      problems.push_back(where + ": unknown column \"" + SafeMessageText(name) +
+      problems.push_back(where + ": unknown column \"" + platform::EscapeMessage(name) +
                          "\" (the columns are record, real_name, kesh_name, player_number, visits_today, "
                          "kids_sold, gems, defense, strength, gold and stored; real_name_plain, "
                          "kesh_name_plain and notes are ignored)");
@@ -247,13 +248,13 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
   const std::uint32_t record =
       static_cast<std::uint32_t>(display::ParseWhole(recordText, 1, UINT32_MAX).value_or(0));
   if (record == 0) {
-    problems.push_back(at() + ", column record: \"" + SafeMessageText(recordText) +
+    problems.push_back(at() + ", column record: \"" + platform::EscapeMessage(recordText) +
                        "\" is not a record number (they count from 1)");
     return;
   }
   if (record > records.size()) {
     problems.push_back(at() + ", column record: record " + std::to_string(record) + " is past the end; " +
-                       SafeMessageText(hostPath) + " holds " + std::to_string(records.size()) +
+                       platform::EscapeMessage(hostPath) + " holds " + std::to_string(records.size()) +
                        " records");
     return;
   }
@@ -303,7 +304,7 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
   bool parsed = true;
   for (auto [column, field] : fieldColumns_) {
     const bool name = field == PlayerField::RealName || field == PlayerField::GameName;
-    if (!name && IsDecimalOf(cellText(column), FieldNumber(reference.player, field))) continue;
+    if (!name && IsDecimalOf(cellText(column), editor::FieldNumber(reference.player, field))) continue;
     if (unchanged(column, reference)) continue;
     if (!ParseFieldValue(field, cellText(column), values, problem)) {
       problems.push_back(at() + ", column " + editor::FieldName(field) + ": " + problem);
@@ -336,11 +337,11 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
 
 int ImportCsv(const std::string& databaseName, const std::string& csvName, const ImportOptions& options,
               Output& output) {
-  const std::string file = SafeMessageText(csvName);
+  const std::string file = platform::EscapeMessage(csvName);
   std::string text, message;
   if (int err = ReadWholeFile(csvName, text, message)) {
     output.err += "ombplay: cannot read " + file + " (DOS error " + std::to_string(err) +
-                  "): " + SafeMessageText(message) + "\n";
+                  "): " + platform::EscapeMessage(message) + "\n";
     return kExitFile;
   }
   CsvSheet sheet;
@@ -362,8 +363,8 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
       },
       database, message);
   if (err) {
-    output.err += "ombplay: cannot read " + SafeMessageText(databaseName) + " (DOS error " + std::to_string(err) +
-                  "): " + SafeMessageText(message) + "\n";
+    output.err += "ombplay: cannot read " + platform::EscapeMessage(databaseName) + " (DOS error " + std::to_string(err) +
+                  "): " + platform::EscapeMessage(message) + "\n";
     return kExitFile;
   }
   planner.PlanRows(database.records, database.hostPath, true);
@@ -386,7 +387,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
     output.err += "ombplay: nothing written\n";
     return kExitUsage;
   }
-  const std::string where = SafeMessageText(database.hostPath);
+  const std::string where = platform::EscapeMessage(database.hostPath);
 
   // Written in the order of the records, so that a visit takes all the
   // rows of the run it reads; --dry-run tells them in the same order.
@@ -458,9 +459,9 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
   if (batch.error != 0 || batch.pastEnd) {
     const std::string why = batch.pastEnd ? "it is no longer in the file, which another program shortened"
                                           : "DOS error " + std::to_string(batch.error) + ": " +
-                                                SafeMessageText(batch.message);
+                                                platform::EscapeMessage(batch.message);
     output.err += "ombplay: cannot write record " + std::to_string(batch.stoppedAt + 1) + " of " +
-                  SafeMessageText(databaseName) + " (" + why + "); " + Counted(records, "record") +
+                  platform::EscapeMessage(databaseName) + " (" + why + "); " + Counted(records, "record") +
                   (records == 1 ? " was" : " were") + " changed before it, the rest not\n";
     output.err += log.FailureNote();
     return kExitFile;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos.h"
+#include "platform/escape.h"
 #include "tools/ombplay/failure.h"
 #include "tools/ombplay/text.h"
 #include "tools/ombplay/visit_pacer.h"
@@ -179,8 +180,8 @@ std::string ChangeLog::FailureNote() const {
   if (Error() == 0) return "";
   std::string why = Reason();
   if (why.ends_with('.')) why.pop_back();  // a sentence inside the brackets
-  return "ombplay: " + SafeMessageText(Name()) + " could not be written (DOS error " + std::to_string(Error()) +
-         (why.empty() ? "" : ": " + SafeMessageText(why)) + "); the database was written\n";
+  return "ombplay: " + platform::EscapeMessage(Name()) + " could not be written (DOS error " + std::to_string(Error()) +
+         (why.empty() ? "" : ": " + platform::EscapeMessage(why)) + "); the database was written\n";
 }
 
 }  // namespace ombplay

@@ -54,7 +54,6 @@ void AppendCsvField(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
-std::string SafeMessageText(std::string_view text) { return platform::EscapeMessage(text); }
 
 std::string PlainName(const std::string& name) {
   // Without a backtick or a tilde there is nothing to take out.

@@ -27,10 +27,6 @@ void AppendCsvField(std::string& out, std::string_view utf8);
 // Whether CsvField quotes the text.
 bool CsvFieldQuoted(std::string_view utf8);
 
-// platform::EscapeMessage under the name the import and the record writer
-// still call it by; other code calls that directly.
-std::string SafeMessageText(std::string_view text);
-
 // The visible part of a name, its colour codes taken out as the editor's
 // screen takes them out.
 std::string PlainName(const std::string& name);
