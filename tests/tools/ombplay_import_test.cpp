@@ -488,7 +488,9 @@ TEST(StoredCell, OnlyHexDigitsInAnyPlaceSpellTheRecord) {
         expected[byte] = static_cast<std::uint8_t>(at % 2 ? (value << 4) | (record[byte] & 0x0F)
                                                           : (record[byte] & 0xF0) | value);
       EXPECT_EQ(ombplay::ParseStoredCell(cell, read), value >= 0) << "digit " << at << ", byte " << c;
-      if (value >= 0) EXPECT_EQ(read, expected) << "digit " << at << ", byte " << c;
+      if (value >= 0) {
+        EXPECT_EQ(read, expected) << "digit " << at << ", byte " << c;
+      }
     }
   }
 }
