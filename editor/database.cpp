@@ -1,6 +1,7 @@
 #include "editor/database.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "display/utils.h"
 #include "editor/player_fields.h"
@@ -12,11 +13,13 @@ namespace {
 
 namespace dos = platform::dos;
 
+// The field's text over its bytes, read as chars so that it is copied and
+// compared as one block.
 template <std::size_t N>
-std::string FieldText(const std::array<std::uint8_t, N>& field) {
+std::string_view FieldText(const std::array<std::uint8_t, N>& field) {
   // A length byte beyond the capacity still stops at the field's end.
   std::size_t length = std::min<std::size_t>(field[0], N - 1);
-  return std::string(field.begin() + 1, field.begin() + 1 + static_cast<std::ptrdiff_t>(length));
+  return {reinterpret_cast<const char*>(field.data() + 1), length};
 }
 
 // The field as read, or, when its text was changed, the new length and
@@ -141,8 +144,8 @@ PlayerRecord ParseRecord(const RecordBytes& bytes) {
   PlayerRecord record;
   std::copy_n(bytes.begin() + offset::RealName, record.RealNameBytes.size(), record.RealNameBytes.begin());
   std::copy_n(bytes.begin() + offset::GameName, record.GameNameBytes.size(), record.GameNameBytes.begin());
-  record.RealName = FieldText(record.RealNameBytes);
-  record.GameName = FieldText(record.GameNameBytes);
+  record.RealName.assign(FieldText(record.RealNameBytes));
+  record.GameName.assign(FieldText(record.GameNameBytes));
   record.PlayerNumber = bytes[offset::PlayerNumber];
   record.VisitsToday = bytes[offset::VisitsToday];
   record.KidsSold = static_cast<std::int16_t>(GetLittleEndian(&bytes[offset::KidsSold], 2));

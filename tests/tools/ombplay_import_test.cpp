@@ -466,6 +466,35 @@ TEST_F(ThreeWay, OnlyACellAsDumpedIsTakenForTheDumpedValue) {
   }
 }
 
+// Every byte value in place of a digit: at the start, the end and inside
+// a block of eight that is read at once, and in the last digits read one
+// by one. Only a hex digit, in either case, makes a record.
+TEST(StoredCell, OnlyHexDigitsInAnyPlaceSpellTheRecord) {
+  editor::RecordBytes record{};
+  for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  const std::string good = ombplay::StoredCell(record);
+  editor::RecordBytes read{};
+  ASSERT_TRUE(ombplay::ParseStoredCell(good, read));
+  EXPECT_EQ(read, record);
+  for (std::size_t at : {std::size_t{1}, std::size_t{8}, std::size_t{13}, std::size_t{168}, std::size_t{170},
+                         std::size_t{172}}) {
+    for (int c = 0; c < 256; ++c) {
+      std::string cell = good;
+      cell[at] = static_cast<char>(c);
+      const int value = std::isdigit(c) ? c - '0' : std::isxdigit(c) ? std::tolower(c) - 'a' + 10 : -1;
+      editor::RecordBytes expected = record;
+      const std::size_t byte = (at - 1) / 2;
+      if (value >= 0)
+        expected[byte] = static_cast<std::uint8_t>(at % 2 ? (value << 4) | (record[byte] & 0x0F)
+                                                          : (record[byte] & 0xF0) | value);
+      EXPECT_EQ(ombplay::ParseStoredCell(cell, read), value >= 0) << "digit " << at << ", byte " << c;
+      if (value >= 0) {
+        EXPECT_EQ(read, expected) << "digit " << at << ", byte " << c;
+      }
+    }
+  }
+}
+
 TEST_F(ThreeWay, ABaselineCellThatIsNoRecordIsRefused) {
   const std::string good = ombplay::StoredCell(editor::SerialiseRecord(TwoPlayers()[0]));
   std::string upper = good;

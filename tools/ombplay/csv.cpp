@@ -71,11 +71,19 @@ std::size_t NextStop(const char* s, std::size_t i, std::size_t n) {
 std::size_t LineFeeds(const char* s, std::size_t n) {
   std::size_t count = 0, i = 0;
 #if defined(__SSE2__)
+  // Each lane counts its feeds (a match is -1, taken away) for at most 255
+  // blocks before it could overflow; then the lanes are summed. No bit
+  // count: without a popcount instruction that is a call for each block.
   const __m128i lf = _mm_set1_epi8('\n');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-    count += static_cast<std::size_t>(std::popcount(feeds));
+  while (i + 16 <= n) {
+    __m128i lanes = _mm_setzero_si128();
+    for (int blocks = 0; blocks < 255 && i + 16 <= n; ++blocks, i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, lf));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
   }
 #endif
   return count + static_cast<std::size_t>(std::count(s + i, s + n, '\n'));

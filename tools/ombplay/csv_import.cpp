@@ -304,8 +304,10 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
   bool parsed = true;
   for (auto [column, field] : fieldColumns_) {
     const bool name = field == PlayerField::RealName || field == PlayerField::GameName;
-    if (!name && IsDecimalOf(cellText(column), editor::FieldNumber(reference.player, field))) continue;
-    if (unchanged(column, reference)) continue;
+    // A number's cell is its decimal as dumped, or a change.
+    const bool same = name ? unchanged(column, reference)
+                           : IsDecimalOf(cellText(column), editor::FieldNumber(reference.player, field));
+    if (same) continue;
     if (!ParseFieldValue(field, cellText(column), values, problem)) {
       problems.push_back(at() + ", column " + editor::FieldName(field) + ": " + problem);
       parsed = false;
@@ -429,13 +431,15 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
     std::vector<PlayerField> conflicts;
   };
   std::vector<Pending> pending(editor::kRecordsPerVisit);
+  auto nextRow = order.begin();
   std::size_t fields = 0, notWritten = 0;
   const BatchResult batch = ChangeStoredRecords(
       databaseName, wanted,
       [&](std::uint32_t index, editor::PlayerRecord& r) {
         Pending& p = pending[index % pending.size()];
-        p.row = *std::lower_bound(order.begin(), order.end(), index + 1,
-                                  [](const ImportRow* row, std::uint32_t record) { return row->record < record; });
+        // The records are visited in the rows' order: the row is at or past the last one's.
+        while ((*nextRow)->record < index + 1) ++nextRow;
+        p.row = *nextRow;
         // Checked again inside the write: a field that another program
         // changed since the check is left as that program wrote it.
         p.conflicts = MergeImportRow(*p.row, r);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -198,13 +199,42 @@ constexpr std::array<std::int8_t, 256> kHexValues = [] {
   return values;
 }();
 
+// Eight hex digits, the first in the lowest byte, as the four bytes they
+// spell; false when any is no hex digit. Each byte is checked and turned
+// into its digit's value side by side with the others in one word.
+bool DecodeEightDigits(std::uint64_t digits, std::uint8_t* out) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  // Below 0x80, x + (0x80 - lo) has its high bit set exactly when x >= lo,
+  // and no byte carries into the next.
+  auto atLeast = [](std::uint64_t x, std::uint8_t lo) { return (x + (0x80 - lo) * kOnes) & kHigh; };
+  const std::uint64_t lower = digits | 0x20 * kOnes;
+  const std::uint64_t digit = atLeast(digits, '0') & ~atLeast(digits, '9' + 1);
+  const std::uint64_t letter = atLeast(lower, 'a') & ~atLeast(lower, 'f' + 1);
+  if ((digits & kHigh) != 0 || (digit | letter) != kHigh) return false;
+  const std::uint64_t values = (digits & 0x0F * kOnes) + (letter >> 7) * 9;
+  // Byte 2k becomes digit 2k's value and then digit 2k+1's: the byte.
+  std::uint64_t pairs = ((values << 4) | (values >> 8)) & 0x00FF00FF00FF00FF;
+  pairs = (pairs | pairs >> 8) & 0x0000FFFF0000FFFF;
+  const auto four = static_cast<std::uint32_t>(pairs | pairs >> 16);
+  std::memcpy(out, &four, sizeof four);  // little-endian hosts only, as the digits are read
+  return true;
+}
+
 }  // namespace
 
 bool ParseStoredCell(std::string_view cell, editor::RecordBytes& bytes) {
   if (cell.size() != 1 + 2 * bytes.size() || cell.front() != 'x') return false;
   const auto* hex = reinterpret_cast<const unsigned char*>(cell.data() + 1);
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 4 <= bytes.size(); i += 4) {
+      std::uint64_t digits;
+      std::memcpy(&digits, hex + 2 * i, sizeof digits);
+      if (!DecodeEightDigits(digits, bytes.data() + i)) return false;
+    }
+  }
   int bad = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  for (; i < bytes.size(); ++i) {
     const int high = kHexValues[hex[2 * i]], low = kHexValues[hex[2 * i + 1]];
     bad |= high | low;  // negative once any digit was none
     bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
