@@ -22,18 +22,7 @@ namespace {
 using editor::PlayerRecord;
 using platform::Key;
 
-PlayerRecord Player(const std::string& real, const std::string& game, std::uint8_t number, std::uint8_t visits,
-                    std::int16_t kids, std::int16_t gems, std::int16_t defense, std::int16_t strength,
-                    std::int32_t gold) {
-  PlayerRecord p = testsupport::MakePlayer(real, game, gold);
-  p.PlayerNumber = number;
-  p.VisitsToday = visits;
-  p.KidsSold = kids;
-  p.Gems = gems;
-  p.Defense = defense;
-  p.Strength = strength;
-  return editor::ParseRecord(editor::SerialiseRecord(p));
-}
+using testsupport::Player;
 
 std::vector<PlayerRecord> Board() {
   return {

@@ -21,6 +21,13 @@ struct Outcome {
   std::string err;
 };
 
+// The arguments each in brackets, for a case's trace: an empty one shows.
+std::string Bracketed(const std::vector<std::string>& arguments) {
+  std::string shown;
+  for (const std::string& a : arguments) shown += "[" + a + "]";
+  return shown;
+}
+
 Outcome RunWith(std::vector<std::string> arguments) {
   std::vector<char*> argv;
   std::string name = "rovadod";
@@ -119,9 +126,7 @@ TEST(Usage, ArgumentsAreReadAsGetoptLongReadsThem) {
       {{""}, Info::None, false, false, "", ""},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const auto& a : c.arguments) shown += "[" + a + "]";
-    SCOPED_TRACE(shown);
+    SCOPED_TRACE(Bracketed(c.arguments));
     editor::CommandLine line = editor::ReadArguments(c.arguments);
     EXPECT_EQ(line.information, c.information);
     EXPECT_EQ(line.readOnly, c.readOnly);
@@ -156,9 +161,7 @@ TEST(Usage, LogTakesItsFileOnceAndNeverWithNoLog) {
       {{"--help", "--log"}, std::nullopt, false, std::nullopt, "", Info::Help},
   };
   for (const auto& c : cases) {
-    std::string shown;
-    for (const auto& a : c.arguments) shown += "[" + a + "]";
-    SCOPED_TRACE(shown);
+    SCOPED_TRACE(Bracketed(c.arguments));
     const editor::CommandLine line = editor::ReadArguments(c.arguments);
     EXPECT_EQ(line.logFile, c.logFile);
     EXPECT_EQ(line.noLog, c.noLog);
@@ -192,9 +195,7 @@ TEST(Usage, DirectoriesAreTakenInTheirOrderAsMakeTakesThem) {
       {{"-c", "x"}, {}, std::nullopt, false, "unknown option '-c'"},
   };
   for (const auto& c : cases) {
-    std::string shown;
-    for (const auto& a : c.arguments) shown += "[" + a + "]";
-    SCOPED_TRACE(shown);
+    SCOPED_TRACE(Bracketed(c.arguments));
     const editor::CommandLine line = editor::ReadArguments(c.arguments);
     EXPECT_EQ(line.directories, c.directories);
     EXPECT_EQ(line.first, c.first);

@@ -97,6 +97,22 @@ editor::PlayerRecord MakePlayer(const std::string& realName, const std::string& 
   return editor::ParseRecord(editor::SerialiseRecord(p));
 }
 
+editor::PlayerRecord Player(const std::string& realName, const std::string& gameName, std::uint8_t number,
+                            std::uint8_t visits, std::int16_t kids, std::int16_t gems, std::int16_t defense,
+                            std::int16_t strength, std::int32_t gold) {
+  editor::PlayerRecord p;
+  p.RealName = realName;
+  p.GameName = gameName;
+  p.PlayerNumber = number;
+  p.VisitsToday = visits;
+  p.KidsSold = kids;
+  p.Gems = gems;
+  p.Defense = defense;
+  p.Strength = strength;
+  p.Gold = gold;
+  return editor::ParseRecord(editor::SerialiseRecord(p));
+}
+
 ScopedEnv::ScopedEnv(const std::string& name, const std::optional<std::string>& value) : name_(name) {
   if (const char* old = std::getenv(name.c_str())) old_ = old;
   if (value)

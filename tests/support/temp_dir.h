@@ -51,6 +51,10 @@ std::string DatabaseBytes(const std::vector<editor::PlayerRecord>& records,
 // A record with the given names and stats, as it would be read back.
 editor::PlayerRecord MakePlayer(const std::string& realName, const std::string& gameName,
                                 std::int32_t gold = 0);
+// The same with every stat given.
+editor::PlayerRecord Player(const std::string& realName, const std::string& gameName, std::uint8_t number,
+                            std::uint8_t visits, std::int16_t kids, std::int16_t gems, std::int16_t defense,
+                            std::int16_t strength, std::int32_t gold);
 
 // An environment variable set (or, with nullopt, unset) for the object's
 // lifetime.

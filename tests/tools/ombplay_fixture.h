@@ -15,21 +15,7 @@
 
 namespace ombplaytest {
 
-inline editor::PlayerRecord Player(const std::string& realName, const std::string& gameName, std::uint8_t number,
-                                   std::uint8_t visits, std::int16_t kids, std::int16_t gems, std::int16_t defense,
-                                   std::int16_t strength, std::int32_t gold) {
-  editor::PlayerRecord p;
-  p.RealName = realName;
-  p.GameName = gameName;
-  p.PlayerNumber = number;
-  p.VisitsToday = visits;
-  p.KidsSold = kids;
-  p.Gems = gems;
-  p.Defense = defense;
-  p.Strength = strength;
-  p.Gold = gold;
-  return editor::ParseRecord(editor::SerialiseRecord(p));
-}
+using testsupport::Player;
 
 inline std::string Bytes(const editor::PlayerRecord& p) {
   editor::RecordBytes b = editor::SerialiseRecord(p);
