@@ -23,6 +23,8 @@ namespace dos = platform::dos;
 // Far beyond the dump of the largest database (65,535 records): a file of
 // gigabytes is refused instead of read into memory.
 constexpr std::size_t kMaxCsvBytes = std::size_t{64} << 20;
+// What is read at a time of a sheet that is refused already.
+constexpr std::size_t kDrainBlock = std::size_t{64} << 10;
 constexpr std::size_t kMaxProblemsShown = 20;
 constexpr std::size_t kMaxLinesNamed = 10;
 // About what the report of one changed number takes ("record 65535: gold
@@ -53,35 +55,115 @@ const IgnoredRule* Ignored(std::string_view name) {
   return nullptr;
 }
 
-// Every byte of the file as it is (a cell may hold any UTF-8, a CR, a
-// Ctrl+Z): 0, or the DOS error with the file services' account of it.
-int ReadWholeFile(const std::string& name, std::string& bytes, std::string& message) {
-  // Records of one byte, read without a lock: a sheet is no file that the
-  // add-on writes, and the name is found as every DOS name is.
-  dos::SetOpenMode(dos::kReadAccess | dos::kDenyNone);
-  dos::RecordFile file;
-  auto fail = [&](int err) {
-    message = LastFileFailure();  // closes the file too
-    return err;
-  };
-  if (int err = dos::OpenRecordFile(file, name, 1)) return fail(err);
-  std::uint32_t size = 0;
-  if (int err = dos::RecordFileSize(file, size)) return fail(err);
-  if (size > kMaxCsvBytes) {
-    dos::CloseRecordFile(file);
-    message = dos::HostPath(name).value_or(name) + " is larger than any player database's CSV.";
-    return dos::kReadError;
+// The sheet's file, read a block at a time as its rows are wanted. Every
+// byte counts as it is (a cell may hold any UTF-8, a CR, a Ctrl+Z); the
+// file is read to the size it had when opened, or to a sooner end when
+// another program cut it meanwhile.
+class SheetFile {
+ public:
+  // 0, or the DOS error with the file services' account of it.
+  int Open(const std::string& name, std::string& message) {
+    // Records of one byte, read without a lock: a sheet is no file that the
+    // add-on writes, and the name is found as every DOS name is.
+    dos::SetOpenMode(dos::kReadAccess | dos::kDenyNone);
+    name_ = name;
+    if (int err = dos::OpenRecordFile(file_, name, 1)) return Fail(err, message);
+    if (int err = dos::RecordFileSize(file_, size_)) return Fail(err, message);
+    if (size_ > kMaxCsvBytes) {
+      dos::CloseRecordFile(file_);
+      message = dos::HostPath(name).value_or(name) + " is larger than any player database's CSV.";
+      return dos::kReadError;
+    }
+    open_ = true;
+    return 0;
   }
-  bytes.reserve(size);
-  platform::HostAdviseLargeBuffer(bytes.data(), bytes.capacity());
-  bytes.assign(size, '\0');
-  std::uint32_t read = 0;
-  if (size > 0)
-    if (int err = dos::ReadRecords(file, reinterpret_cast<std::uint8_t*>(bytes.data()), size, read)) return fail(err);
-  bytes.resize(read);  // shorter when another program cut the file meanwhile
-  if (int err = dos::CloseRecordFile(file)) return fail(err);
-  return 0;
-}
+  std::uint32_t Size() const { return size_; }
+
+  // The next row; false at the end, or once the file could not be read
+  // (Error) or is not well-formed CSV (Problem).
+  bool Next(CsvRow& row) {
+    for (;;) {
+      switch (reader_.Next(row)) {
+        case CsvReader::Step::Row: return true;
+        case CsvReader::Step::More:
+          if (!Read()) return false;
+          continue;
+        case CsvReader::Step::Malformed:
+          // A read that fails later on is told instead, as it would be of
+          // a file read whole first.
+          Drain();
+          return false;
+        case CsvReader::Step::End: Close(); return false;
+      }
+    }
+  }
+
+  // After the database's failure, which may have closed every open file:
+  // the reading goes on from where it was, in a file opened afresh.
+  void Reopen() {
+    if (!open_) return;
+    dos::CloseRecordFile(file_);  // still open, or no longer: either way, gone
+    dos::SetOpenMode(dos::kReadAccess | dos::kDenyNone);
+    if (int err = dos::OpenRecordFile(file_, name_, 1)) Fail(err, message_);
+    else if (int err = dos::SeekRecord(file_, done_)) Fail(err, message_);
+  }
+
+  int Error() const { return error_; }
+  const std::string& Message() const { return message_; }
+  const std::string& Problem() const { return reader_.Problem(); }
+
+ private:
+  int Fail(int err, std::string& message) {
+    message = LastFileFailure();  // closes the file too
+    open_ = false;
+    error_ = err;
+    return err;
+  }
+  // The next block into the reader; false once it failed.
+  bool Read() {
+    const std::span<char> room = reader_.Room();
+    bool last = false;
+    const std::uint32_t read = ReadInto(room, last);
+    reader_.Took(read, last);
+    return error_ == 0;
+  }
+  // Up to `room` bytes more; `last` once the file is read to its end, and
+  // then closed.
+  std::uint32_t ReadInto(std::span<char> room, bool& last) {
+    last = true;
+    if (!open_) return 0;
+    const std::uint32_t wanted = std::min<std::uint32_t>(static_cast<std::uint32_t>(room.size()), size_ - done_);
+    std::uint32_t read = 0;
+    if (wanted > 0)
+      if (int err = dos::ReadRecords(file_, reinterpret_cast<std::uint8_t*>(room.data()), wanted, read)) {
+        Fail(err, message_);
+        last = true;
+        return 0;
+      }
+    done_ += read;
+    last = read < wanted || done_ == size_;
+    if (last) Close();
+    return read;
+  }
+  // The rest of the file, read for its failure only.
+  void Drain() {
+    std::string block(kDrainBlock, '\0');
+    for (bool last = !open_; !last;) ReadInto(block, last);
+  }
+  void Close() {
+    if (!open_) return;
+    open_ = false;
+    if (int err = dos::CloseRecordFile(file_)) Fail(err, message_);
+  }
+
+  std::string name_;
+  dos::RecordFile file_;
+  bool open_ = false;
+  std::uint32_t size_ = 0, done_ = 0;
+  CsvReader reader_;
+  int error_ = 0;
+  std::string message_;
+};
 
 // The name that column `column` of kCsvColumns shows as it is when it is
 // printable ASCII (each such byte is its own glyph), and the plain column
@@ -138,11 +220,22 @@ FieldMerge MergeField(const editor::PlayerRecord* baseline, const editor::Player
   return FieldMerge::Conflict;
 }
 
-std::vector<PlayerField> MergeImportRow(const ImportRow& row, editor::PlayerRecord& stored) {
+const editor::RecordBytes* Baseline(const ImportRow& row, const ImportPlan& plan,
+                                    std::span<const editor::RecordBytes> planned) {
+  if (row.baseline == ImportRow::kNoBaseline) return nullptr;
+  if (row.baseline == ImportRow::kBaselineStored) return &planned[row.record - 1];
+  return &plan.dumped[row.baseline];
+}
+
+std::vector<PlayerField> MergeImportRow(const ImportRow& row, const editor::RecordBytes* baselineBytes,
+                                        editor::PlayerRecord& stored) {
   std::vector<PlayerField> conflicts;
   const editor::PlayerRecord sheet = editor::ParseRecord(row.sheet);
+  // A record still stored as dumped differs from the dump in no field: every
+  // change is set, and the dump need not be read.
   std::optional<editor::PlayerRecord> baseline;
-  if (row.baseline) baseline = editor::ParseRecord(*row.baseline);
+  if (baselineBytes && editor::SerialiseRecord(stored) != *baselineBytes)
+    baseline = editor::ParseRecord(*baselineBytes);
   for (PlayerField field : row.Fields()) {
     switch (MergeField(baseline ? &*baseline : nullptr, sheet, field, stored)) {
       case FieldMerge::Set: editor::CopyField(stored, sheet, field); break;
@@ -159,22 +252,35 @@ std::string ConflictText(const ImportConflict& c, bool utf8) {
          Shown(c.sheet, c.field, utf8);
 }
 
-ImportPlanner::ImportPlanner(const std::string& csvName, const CsvSheet& sheet)
-    : sheet_(sheet), file_(platform::EscapeMessage(csvName)) {
+ImportPlanner::ImportPlanner(const std::string& csvName, std::size_t sheetBytes, NextCsvRow nextRow)
+    : nextRow_(std::move(nextRow)), file_(platform::EscapeMessage(csvName)), sheetBytes_(sheetBytes) {}
+
+bool ImportPlanner::Pull() {
+  if (pending_) return true;
+  if (ended_) return false;
+  pending_ = nextRow_(row_);
+  ended_ = !pending_;
+  return pending_;
+}
+
+void ImportPlanner::ReadHeader() {
+  headerTried_ = true;
   std::vector<std::string>& problems = plan_.problems;
   const std::string& file = file_;
-  if (sheet.Rows() == 0) {
+  if (!Pull()) {
     problems.push_back(file + ": no header line");
     return;
   }
+  pending_ = false;
   // Column positions: the record number's, the baseline's, each field's
   // and each ignored one's; and for every column the dump's that it is.
-  columns_ = sheet.Cells(0);
-  const std::size_t headerLine = sheet.Line(0);
+  header_.assign(row_.cells.begin(), row_.cells.end());
+  columns_ = header_.size();
+  const std::size_t headerLine = row_.line;
   dumpOf_.resize(columns_);
   std::map<std::string_view, std::size_t> seenColumns;
   for (std::size_t c = 0; c < columns_; ++c) {
-    const std::string_view name = sheet.Cell(0, c);
+    const std::string_view name = header_[c];
     const std::string where = file + " line " + std::to_string(headerLine) + ", column " + std::to_string(c + 1);
     if (!seenColumns.emplace(name, c).second) {
       problems.push_back(where + ": \"" + platform::EscapeMessage(name) + "\" is there twice");
@@ -201,50 +307,56 @@ ImportPlanner::ImportPlanner(const std::string& csvName, const CsvSheet& sheet)
     plan_.warnings.push_back(file + " has no column \"stored\" (the records as dumped), so a change that another "
                                     "program made since the dump cannot be told apart from the sheet's: the "
                                     "sheet's value is written over it");
-  plan_.rows.reserve(sheet.Rows() - 1);
+  // Each planned row is another record, and takes two bytes at least.
+  plan_.rows.reserve(std::min<std::size_t>(kMaxRecords, sheetBytes_ / 2 + 1));
   platform::HostAdviseLargeBuffer(plan_.rows.data(), plan_.rows.capacity() * sizeof(ImportRow));
 }
 
 void ImportPlanner::PlanRows(std::span<const editor::RecordBytes> records, const std::string& hostPath,
                              bool complete) {
+  if (!headerTried_) ReadHeader();
   if (!headerRead_) return;
   if (lineOfRecord_.size() < records.size() + 1) lineOfRecord_.resize(records.size() + 1);
-  for (; next_ < sheet_.Rows(); ++next_) {
+  while (Pull()) {
     // A row whose record is not read yet waits; its record number is
     // checked when it is planned.
-    if (!complete && sheet_.Cells(next_) == columns_) {
-      const std::optional<std::uint64_t> record =
-          display::ParseWhole(sheet_.Cell(next_, *recordColumn_), 1, UINT32_MAX);
+    if (!complete && row_.cells.size() == columns_) {
+      const std::optional<std::uint64_t> record = display::ParseWhole(row_.cells[*recordColumn_], 1, UINT32_MAX);
       if (record && *record > records.size()) return;
     }
-    PlanRow(next_, records, hostPath);
+    PlanRow(records, hostPath);
+    pending_ = false;
   }
 }
 
 ImportPlan ImportPlanner::Finish() {
+  if (!headerTried_) ReadHeader();
+  // What is left is read all the same: a sheet is refused whole when any
+  // of it is not well-formed.
+  while (Pull()) pending_ = false;
   for (const auto& [column, lines] : ignoredChangedOn_) {
-    const std::string_view name = sheet_.Cell(0, column);
-    plan_.warnings.push_back(file_ + " " + LinesText(lines) + ", column " + std::string(name) +
+    const std::string& name = header_[column];
+    plan_.warnings.push_back(file_ + " " + LinesText(lines) + ", column " + name +
                              ": changed, but this column is not imported (" + Ignored(name)->why + ")");
   }
   return std::move(plan_);
 }
 
-void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> records, const std::string& hostPath) {
-  const CsvSheet& sheet = sheet_;
+void ImportPlanner::PlanRow(std::span<const editor::RecordBytes> records, const std::string& hostPath) {
+  const std::vector<std::string_view>& cells = row_.cells;
   std::vector<std::string>& problems = plan_.problems;
   const std::string& file = file_;
   StoredRecord &now = now_, &dumped = dumped_, &after = after_;
   editor::PlayerRecord& values = values_;
   std::string &shown = shown_, &problem = problem_;
-  const std::size_t line = sheet.Line(r);
+  const std::size_t line = row_.line;
   auto at = [&] { return file + " line " + std::to_string(line); };
-  if (sheet.Cells(r) != columns_) {
-    problems.push_back(at() + ": " + std::to_string(sheet.Cells(r)) + " fields where the header has " +
+  if (cells.size() != columns_) {
+    problems.push_back(at() + ": " + std::to_string(cells.size()) + " fields where the header has " +
                        std::to_string(columns_));
     return;
   }
-  const std::string_view recordText = sheet.Cell(r, *recordColumn_);
+  const std::string_view recordText = cells[*recordColumn_];
   const std::uint32_t record =
       static_cast<std::uint32_t>(display::ParseWhole(recordText, 1, UINT32_MAX).value_or(0));
   if (record == 0) {
@@ -267,7 +379,7 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
   const editor::RecordBytes& nowBytes = records[record - 1];
   if (storedColumn_) {
     editor::RecordBytes bytes{};
-    if (!ParseStoredCell(sheet.Cell(r, *storedColumn_), bytes)) {
+    if (!ParseStoredCell(cells[*storedColumn_], bytes)) {
       problems.push_back(at() +
                          ", column stored: not the record as dumped (an x and the 172 hex digits of its 86 bytes)");
       return;
@@ -282,7 +394,7 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
   // without it, as stored now.
   const StoredRecord& reference = storedColumn_ ? dumped : now;
   auto cellText = [&](std::size_t column) {
-    const std::string_view cell = sheet.Cell(r, column);
+    const std::string_view cell = cells[column];
     return kCsvColumns[dumpOf_[column]].text ? CsvTextValue(cell) : cell;
   };
   // A sheet without the baseline may be an older dump, written without
@@ -292,14 +404,21 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
       return true;
     shown.clear();
     AppendCsvCell(shown, of, dumpOf_[column]);
-    return cellText(column) == shown || (!storedColumn_ && sheet.Cell(r, column) == shown);
+    return cellText(column) == shown || (!storedColumn_ && cells[column] == shown);
   };
 
   // Made in its place, and taken back when the row changes nothing.
   ImportRow& planned = plan_.rows.emplace_back();
-  planned.line = line;
+  planned.line = static_cast<std::uint32_t>(line);
   planned.record = record;
-  if (storedColumn_) planned.baseline = dumped.bytes;
+  if (storedColumn_) {
+    if (asDumped) {
+      planned.baseline = ImportRow::kBaselineStored;
+    } else {
+      planned.baseline = static_cast<std::uint32_t>(plan_.dumped.size());
+      plan_.dumped.push_back(dumped.bytes);
+    }
+  }
   values = reference.player;
   bool parsed = true;
   for (auto [column, field] : fieldColumns_) {
@@ -333,28 +452,29 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
       if (!unchanged(column, after)) ignoredChangedOn_[column].push_back(line);
     }
   }
-  if (planned.fieldCount > 0) planned.sheet = editor::SerialiseRecord(values);
-  else plan_.rows.pop_back();
+  if (planned.fieldCount > 0) {
+    planned.sheet = editor::SerialiseRecord(values);
+  } else {
+    if (planned.baseline < ImportRow::kBaselineStored) plan_.dumped.pop_back();
+    plan_.rows.pop_back();
+  }
 }
 
 int ImportCsv(const std::string& databaseName, const std::string& csvName, const ImportOptions& options,
               Output& output) {
   const std::string file = platform::EscapeMessage(csvName);
-  std::string text, message;
-  if (int err = ReadWholeFile(csvName, text, message)) {
+  std::string message;
+  auto cannotReadSheet = [&](int err, const std::string& why) {
     output.err += "ombplay: cannot read " + file + " (DOS error " + std::to_string(err) +
-                  "): " + platform::EscapeMessage(message) + "\n";
+                  "): " + platform::EscapeMessage(why) + "\n";
     return kExitFile;
-  }
-  CsvSheet sheet;
-  std::string problem;
-  if (!ParseCsv(std::move(text), sheet, problem)) {
-    output.err += "ombplay: " + file + " " + problem + "; nothing written\n";
-    return kExitUsage;
-  }
+  };
+  SheetFile sheet;
+  if (int err = sheet.Open(csvName, message)) return cannotReadSheet(err, message);
   // The records as they are now: what the dumped values are checked
-  // against, each run planned as soon as it is read.
-  ImportPlanner planner(csvName, sheet);
+  // against, each run planned as soon as it is read, the sheet read as
+  // far as the rows of the records in.
+  ImportPlanner planner(csvName, sheet.Size(), [&](CsvRow& row) { return sheet.Next(row); });
   StoredFile database;
   const int err = ReadRecordRuns(
       databaseName,
@@ -364,13 +484,20 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
         planner.PlanRows(database.records, database.hostPath, false);
       },
       database, message);
+  if (err) sheet.Reopen();
+  else planner.PlanRows(database.records, database.hostPath, true);
+  const ImportPlan plan = planner.Finish();
+  // The sheet's own failures first, as of a sheet read before the database.
+  if (sheet.Error()) return cannotReadSheet(sheet.Error(), sheet.Message());
+  if (!sheet.Problem().empty()) {
+    output.err += "ombplay: " + file + " " + sheet.Problem() + "; nothing written\n";
+    return kExitUsage;
+  }
   if (err) {
     output.err += "ombplay: cannot read " + platform::EscapeMessage(databaseName) + " (DOS error " + std::to_string(err) +
                   "): " + platform::EscapeMessage(message) + "\n";
     return kExitFile;
   }
-  planner.PlanRows(database.records, database.hostPath, true);
-  const ImportPlan plan = planner.Finish();
   for (const std::string& warning : plan.warnings) output.err += "ombplay: warning: " + warning + "\n";
   if (!plan.problems.empty() || !plan.conflicts.empty()) {
     const std::vector<std::string>& problems = plan.problems;
@@ -412,7 +539,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
     for (const ImportRow* row : order) {
       const editor::PlayerRecord stored = editor::ParseRecord(database.records[row->record - 1]);
       editor::PlayerRecord after = stored;
-      MergeImportRow(*row, after);
+      MergeImportRow(*row, Baseline(*row, plan, database.records), after);
       fields += AppendChangeLines(output.out, row->record, stored, after, options.utf8);
     }
     output.out += "ombplay: dry run: " + Counted(fields, "field") + " in " + Counted(plan.rows.size(), "record") +
@@ -442,7 +569,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
         p.row = *nextRow;
         // Checked again inside the write: a field that another program
         // changed since the check is left as that program wrote it.
-        p.conflicts = MergeImportRow(*p.row, r);
+        p.conflicts = MergeImportRow(*p.row, Baseline(*p.row, plan, database.records), r);
       },
       log,
       [&](const RecordVisit& visit) {
@@ -450,7 +577,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
         const ImportRow& row = *p.row;
         const std::size_t lines = AppendChangeLines(output.out, row.record, visit.stored, visit.written, options.utf8);
         for (PlayerField field : p.conflicts) {
-          const ImportConflict c{row.line, row.record, field, editor::ParseRecord(*row.baseline), visit.stored,
+          const ImportConflict c{row.line, row.record, field, editor::ParseRecord(*Baseline(row, plan, database.records)), visit.stored,
                                  editor::ParseRecord(row.sheet)};
           output.err += "ombplay: not written: " + file + " line " + std::to_string(row.line) + ", " +
                         ConflictText(c, options.utf8) + " (another program changed it during the import)\n";
