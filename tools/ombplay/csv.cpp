@@ -116,7 +116,8 @@ CsvReader::Step CsvReader::Next(CsvRow& row) {
 }
 
 // The row from start_ on, when all of it is in; nothing changes when more
-// bytes must come first, so that it is read again from its start then.
+// bytes must come first, so that it is read again from its start then (a
+// quote or a CR at the end of the bytes so far is thus never misread).
 CsvReader::Step CsvReader::ReadRow(CsvRow& row) {
   char* const s = buffer_.data();
   const std::size_t n = end_;
@@ -135,7 +136,6 @@ CsvReader::Step CsvReader::ReadRow(CsvRow& row) {
         i = NextStop<true>(s, i, n);
         if (i >= n) return more ? Step::More : Fail(opened, "a quoted field is not closed");
         if (s[i] == '"') {
-          if (i + 1 >= n && more) return Step::More;
           if (i + 1 < n && s[i + 1] == '"') {
             doubled = true;
             i += 2;
@@ -144,7 +144,6 @@ CsvReader::Step CsvReader::ReadRow(CsvRow& row) {
           break;
         }
         // A line end inside quotes is part of the field, as written.
-        if (s[i] == '\r' && i + 1 >= n && more) return Step::More;
         if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ++i;
         ++i;
         ++line;
@@ -169,7 +168,7 @@ CsvReader::Step CsvReader::ReadRow(CsvRow& row) {
   }
   // The row is whole: its doubled quotes made single, in place.
   for (std::size_t c : doubled_) {
-    char* const cell = const_cast<char*>(row.cells[c].data());
+    char* const cell = s + (row.cells[c].data() - s);
     const std::size_t size = row.cells[c].size();
     std::size_t to = 0;
     for (std::size_t k = 0; k < size; ++k, ++to) {

@@ -172,8 +172,10 @@ class SheetFile {
 const std::string* NameAsItsCell(std::size_t column, const editor::PlayerRecord& r) {
   const bool plain = column == 2 || column == 4;
   const std::string* name = column == 1 || column == 2 ? &r.RealName : column == 3 || column == 4 ? &r.GameName : nullptr;
-  if (!name || std::any_of(name->begin(), name->end(), [](char c) { return c < 0x20 || c >= 0x7F; })) return nullptr;
-  if (plain && name->find_first_of("`~") != std::string::npos) return nullptr;
+  if (!name) return nullptr;
+  // One pass, byte by byte: most names are short.
+  for (char c : *name)
+    if (c < 0x20 || c >= 0x7F || (plain && (c == '`' || c == '~'))) return nullptr;
   return name;
 }
 
@@ -227,10 +229,19 @@ const editor::RecordBytes* Baseline(const ImportRow& row, const ImportPlan& plan
   return &plan.dumped[row.baseline];
 }
 
-std::vector<PlayerField> MergeImportRow(const ImportRow& row, const editor::RecordBytes* baselineBytes,
-                                        editor::PlayerRecord& stored) {
+editor::RecordBytes SheetRecord(const ImportRow& row, const ImportPlan& plan) {
+  if (row.sheet != ImportRow::kSheetNumbers) return plan.sheets[row.sheet];
+  // Empty names, which are read in no time: only the row's fields are read.
+  editor::RecordBytes bytes{};
+  std::copy(row.numbers.begin(), row.numbers.end(), bytes.begin() + editor::offset::PlayerNumber);
+  return bytes;
+}
+
+std::vector<PlayerField> MergeImportRow(const ImportRow& row, const ImportPlan& plan,
+                                        std::span<const editor::RecordBytes> planned, editor::PlayerRecord& stored) {
+  const editor::RecordBytes* baselineBytes = Baseline(row, plan, planned);
   std::vector<PlayerField> conflicts;
-  const editor::PlayerRecord sheet = editor::ParseRecord(row.sheet);
+  const editor::PlayerRecord sheet = editor::ParseRecord(SheetRecord(row, plan));
   // A record still stored as dumped differs from the dump in no field: every
   // change is set, and the dump need not be read.
   std::optional<editor::PlayerRecord> baseline;
@@ -370,12 +381,12 @@ void ImportPlanner::PlanRow(std::span<const editor::RecordBytes> records, const 
                        " records");
     return;
   }
-  if (const std::size_t earlier = lineOfRecord_[record]) {
+  if (const std::uint32_t earlier = lineOfRecord_[record]) {
     problems.push_back(at() + ", column record: record " + std::to_string(record) + " is on line " +
                        std::to_string(earlier) + " too");
     return;
   }
-  lineOfRecord_[record] = line;
+  lineOfRecord_[record] = static_cast<std::uint32_t>(line);
   const editor::RecordBytes& nowBytes = records[record - 1];
   if (storedColumn_) {
     editor::RecordBytes bytes{};
@@ -453,7 +464,15 @@ void ImportPlanner::PlanRow(std::span<const editor::RecordBytes> records, const 
     }
   }
   if (planned.fieldCount > 0) {
-    planned.sheet = editor::SerialiseRecord(values);
+    const editor::RecordBytes sheetBytes = editor::SerialiseRecord(values);
+    const auto fields = planned.Fields();
+    if (std::any_of(fields.begin(), fields.end(),
+                    [](PlayerField f) { return f == PlayerField::RealName || f == PlayerField::GameName; })) {
+      planned.sheet = static_cast<std::uint32_t>(plan_.sheets.size());
+      plan_.sheets.push_back(sheetBytes);
+    } else {
+      std::copy(sheetBytes.begin() + editor::offset::PlayerNumber, sheetBytes.end(), planned.numbers.begin());
+    }
   } else {
     if (planned.baseline < ImportRow::kBaselineStored) plan_.dumped.pop_back();
     plan_.rows.pop_back();
@@ -539,7 +558,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
     for (const ImportRow* row : order) {
       const editor::PlayerRecord stored = editor::ParseRecord(database.records[row->record - 1]);
       editor::PlayerRecord after = stored;
-      MergeImportRow(*row, Baseline(*row, plan, database.records), after);
+      MergeImportRow(*row, plan, database.records, after);
       fields += AppendChangeLines(output.out, row->record, stored, after, options.utf8);
     }
     output.out += "ombplay: dry run: " + Counted(fields, "field") + " in " + Counted(plan.rows.size(), "record") +
@@ -569,7 +588,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
         p.row = *nextRow;
         // Checked again inside the write: a field that another program
         // changed since the check is left as that program wrote it.
-        p.conflicts = MergeImportRow(*p.row, Baseline(*p.row, plan, database.records), r);
+        p.conflicts = MergeImportRow(*p.row, plan, database.records, r);
       },
       log,
       [&](const RecordVisit& visit) {
@@ -578,7 +597,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
         const std::size_t lines = AppendChangeLines(output.out, row.record, visit.stored, visit.written, options.utf8);
         for (PlayerField field : p.conflicts) {
           const ImportConflict c{row.line, row.record, field, editor::ParseRecord(*Baseline(row, plan, database.records)), visit.stored,
-                                 editor::ParseRecord(row.sheet)};
+                                 editor::ParseRecord(SheetRecord(row, plan))};
           output.err += "ombplay: not written: " + file + " line " + std::to_string(row.line) + ", " +
                         ConflictText(c, options.utf8) + " (another program changed it during the import)\n";
         }

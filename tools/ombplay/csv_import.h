@@ -24,23 +24,28 @@
 
 namespace ombplay {
 
-// Kept as record bytes, a few hundred thousand of them in a large import:
-// a record's fields come back whole from its bytes.
+// Kept small, tens of thousands of them in a large import: a record's
+// fields come back whole from bytes that the plan keeps once.
 struct ImportRow {
   // Where the record as dumped is kept, when the sheet carries it: most
   // records are still as dumped, and their bytes are not kept twice.
   static constexpr std::uint32_t kNoBaseline = UINT32_MAX, kBaselineStored = UINT32_MAX - 1;
+  // The sheet's record held as its numbers alone (no name changes).
+  static constexpr std::uint32_t kSheetNumbers = UINT32_MAX;
 
   std::uint32_t line = 0;    // the sheet is far smaller than 4 GB
   std::uint32_t record = 0;  // from 1
   // The fields the sheet changes, in the sheet's order.
   std::array<editor::PlayerField, editor::kAllFields.size()> fields{};
   std::uint8_t fieldCount = 0;
-  // The record with the sheet's values in those fields.
-  editor::RecordBytes sheet{};
   // The record as dumped: none, the record as stored when the row was
   // planned, or the plan's `dumped` at this index.
   std::uint32_t baseline = kNoBaseline;
+  // The record with the sheet's values in those fields: the plan's
+  // `sheets` at this index when a name is among them; else these bytes of
+  // it, its numbers.
+  std::uint32_t sheet = kSheetNumbers;
+  std::array<std::uint8_t, editor::kRecordSize - editor::offset::PlayerNumber> numbers{};
 
   std::span<const editor::PlayerField> Fields() const { return {fields.data(), fieldCount}; }
 };
@@ -56,8 +61,9 @@ struct ImportConflict {
 
 struct ImportPlan {
   std::vector<ImportRow> rows;  // only the rows that change something
-  // The records as dumped that differed from those stored when planned.
-  std::vector<editor::RecordBytes> dumped;
+  // The records as dumped that differed from those stored when planned,
+  // and the sheet's records that change a name.
+  std::vector<editor::RecordBytes> dumped, sheets;
   // Either of these: nothing is written.
   std::vector<std::string> problems;
   std::vector<ImportConflict> conflicts;
@@ -109,7 +115,7 @@ class ImportPlanner {
   std::vector<std::size_t> ignoredColumns_;
   std::vector<std::size_t> dumpOf_;  // for every column the dump's that it is
   std::map<std::size_t, std::vector<std::size_t>> ignoredChangedOn_;  // lines, by column
-  std::vector<std::size_t> lineOfRecord_;  // 0 for none yet
+  std::vector<std::uint32_t> lineOfRecord_;  // 0 for none yet
   std::size_t sheetBytes_ = 0;
   bool headerTried_ = false, headerRead_ = false;
   // Made again for each row in the same places, so that a row costs no
@@ -130,11 +136,15 @@ FieldMerge MergeField(const editor::PlayerRecord* baseline, const editor::Player
 // when the plan was made.
 const editor::RecordBytes* Baseline(const ImportRow& row, const ImportPlan& plan,
                                     std::span<const editor::RecordBytes> planned);
+// A record with the sheet's values in the row's fields (only those are
+// read of it).
+editor::RecordBytes SheetRecord(const ImportRow& row, const ImportPlan& plan);
 
 // The row's changes put into the record as stored now, field by field as
-// MergeField says over `baseline` (Baseline's); the conflicting fields are
-// left as they are and come back.
-std::vector<editor::PlayerField> MergeImportRow(const ImportRow& row, const editor::RecordBytes* baseline,
+// MergeField says; the conflicting fields are left as they are and come
+// back.
+std::vector<editor::PlayerField> MergeImportRow(const ImportRow& row, const ImportPlan& plan,
+                                                std::span<const editor::RecordBytes> planned,
                                                 editor::PlayerRecord& stored);
 
 // "record 2, gold: dumped 15000, stored now 999, sheet 20000".
