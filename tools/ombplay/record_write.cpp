@@ -119,12 +119,7 @@ BatchResult ChangeStoredRecords(const std::string& name, const WantedRecords& wa
       change(index, changed);
       const editor::RecordBytes out = editor::SerialiseRecord(changed);
       v.wrote = out != bytes;
-      if (v.wrote) {
-        bytes = out;
-        v.written = editor::ParseRecord(out);
-      } else {
-        v.written = v.stored;
-      }
+      if (v.wrote) bytes = out;
     };
     std::size_t pastEnd = endWanted;  // the first record asked for that is not in the file
     if (wanted.toEnd) {
@@ -146,8 +141,10 @@ BatchResult ChangeStoredRecords(const std::string& name, const WantedRecords& wa
     }
     pacer.LetGo();
 
-    // The lock is given back; what the visit stored goes to the log in one
-    // append, and then to the caller.
+    // The lock is given back: each record as written is read back from the
+    // run's bytes now, in the pause the visits leave, and what the visit
+    // stored goes to the log in one append, and then to the caller.
+    for (RecordVisit& v : visited) v.written = v.wrote ? editor::ParseRecord(run[v.index - first]) : v.stored;
     logged.clear();
     for (std::size_t i = 0; i < outcome.standing; ++i)
       if (visited[i].wrote) logged.push_back({visited[i].index, &visited[i].stored, &visited[i].written});
