@@ -203,6 +203,23 @@ std::string Shown(const editor::PlayerRecord& r, PlayerField field, bool utf8) {
   return value;
 }
 
+// Where a number field lies in a record, and its size in bytes.
+std::pair<std::size_t, std::size_t> NumberBytes(PlayerField field) {
+  namespace at = editor::offset;
+  switch (field) {
+    case PlayerField::PlayerNumber: return {at::PlayerNumber, 1};
+    case PlayerField::VisitsToday: return {at::VisitsToday, 1};
+    case PlayerField::KidsSold: return {at::KidsSold, 2};
+    case PlayerField::Gems: return {at::Gems, 2};
+    case PlayerField::Defense: return {at::Defense, 2};
+    case PlayerField::Strength: return {at::Strength, 2};
+    case PlayerField::Gold: return {at::Gold, 4};
+    case PlayerField::RealName:
+    case PlayerField::GameName: break;
+  }
+  return {0, 0};
+}
+
 // "line 3", "lines 3, 7 and 9", "lines 1, 2, ... 10 and 5 more".
 std::string LinesText(const std::vector<std::size_t>& lines) {
   std::string out = lines.size() == 1 ? "line " : "lines ";
@@ -255,6 +272,18 @@ std::vector<PlayerField> MergeImportRow(const ImportRow& row, const ImportPlan& 
     }
   }
   return conflicts;
+}
+
+bool MergeImportBytes(const ImportRow& row, const ImportPlan& plan, std::span<const editor::RecordBytes> planned,
+                      editor::RecordBytes& bytes) {
+  if (row.sheet != ImportRow::kSheetNumbers) return false;
+  if (const editor::RecordBytes* baseline = Baseline(row, plan, planned); baseline && bytes != *baseline) return false;
+  for (PlayerField field : row.Fields()) {
+    const auto [at, size] = NumberBytes(field);
+    std::copy_n(row.numbers.begin() + static_cast<std::ptrdiff_t>(at - editor::offset::PlayerNumber), size,
+                bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  return true;
 }
 
 std::string ConflictText(const ImportConflict& c, bool utf8) {
@@ -596,7 +625,11 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
         const ImportRow& row = *p.row;
         const std::size_t lines = AppendChangeLines(output.out, row.record, visit.stored, visit.written, options.utf8);
         for (PlayerField field : p.conflicts) {
-          const ImportConflict c{row.line, row.record, field, editor::ParseRecord(*Baseline(row, plan, database.records)), visit.stored,
+          const ImportConflict c{row.line,
+                                 row.record,
+                                 field,
+                                 editor::ParseRecord(*Baseline(row, plan, database.records)),
+                                 visit.stored,
                                  editor::ParseRecord(SheetRecord(row, plan))};
           output.err += "ombplay: not written: " + file + " line " + std::to_string(row.line) + ", " +
                         ConflictText(c, options.utf8) + " (another program changed it during the import)\n";
@@ -604,6 +637,16 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
         notWritten += p.conflicts.size();
         fields += lines;
         if (options.afterRecord) options.afterRecord(row.record);
+      },
+      // Most records are still as dumped and change numbers only: their
+      // bytes are changed under the lock without reading them there.
+      [&](std::uint32_t index, editor::RecordBytes& bytes) {
+        while ((*nextRow)->record < index + 1) ++nextRow;
+        if (!MergeImportBytes(**nextRow, plan, database.records, bytes)) return false;
+        Pending& p = pending[index % pending.size()];
+        p.row = *nextRow;
+        p.conflicts.clear();
+        return true;
       });
   const std::size_t records = batch.changed;
   if (batch.error != 0 || batch.pastEnd) {

@@ -147,6 +147,14 @@ std::vector<editor::PlayerField> MergeImportRow(const ImportRow& row, const Impo
                                                 std::span<const editor::RecordBytes> planned,
                                                 editor::PlayerRecord& stored);
 
+// The same made of the stored bytes alone where that can be: the row sets
+// numbers only and the record is stored as dumped (or the sheet has no
+// dump to compare with), so that each field is set; the bytes are changed
+// in place, as MergeImportRow would change them, and true comes back.
+// False leaves them as they are.
+bool MergeImportBytes(const ImportRow& row, const ImportPlan& plan, std::span<const editor::RecordBytes> planned,
+                      editor::RecordBytes& bytes);
+
 // "record 2, gold: dumped 15000, stored now 999, sheet 20000".
 std::string ConflictText(const ImportConflict& conflict, bool utf8);
 
