@@ -1,6 +1,7 @@
 #include "tools/ombplay/csv_import.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <optional>
 
@@ -180,20 +181,12 @@ const std::string* NameAsItsCell(std::size_t column, const editor::PlayerRecord&
 }
 
 // Whether `text` is `value` as the dump writes a number: in decimal, a
-// minus before a negative one, no leading zero. Read without making the
-// text, as every number of a row is compared so.
+// minus before a negative one, no leading zero. Made on the stack, as
+// every number of a row is compared so.
 bool IsDecimalOf(std::string_view text, std::int64_t value) {
-  if (value < 0) {
-    if (text.empty() || text.front() != '-') return false;
-    text.remove_prefix(1);
-    value = -value;
-  }
-  do {
-    if (text.empty() || text.back() != static_cast<char>('0' + value % 10)) return false;
-    text.remove_suffix(1);
-    value /= 10;
-  } while (value != 0);
-  return text.empty();
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return text == std::string_view(digits, static_cast<std::size_t>(end - digits));
 }
 
 // A field's value for a message: a name quoted, in its glyphs.
@@ -360,11 +353,12 @@ void ImportPlanner::PlanRows(std::span<const editor::RecordBytes> records, const
   while (Pull()) {
     // A row whose record is not read yet waits; its record number is
     // checked when it is planned.
-    if (!complete && row_.cells.size() == columns_) {
-      const std::optional<std::uint64_t> record = display::ParseWhole(row_.cells[*recordColumn_], 1, UINT32_MAX);
-      if (record && *record > records.size()) return;
+    std::uint32_t record = 0;
+    if (row_.cells.size() == columns_) {
+      record = static_cast<std::uint32_t>(display::ParseWhole(row_.cells[*recordColumn_], 1, UINT32_MAX).value_or(0));
+      if (!complete && record > records.size()) return;
     }
-    PlanRow(records, hostPath);
+    PlanRow(record, records, hostPath);
     pending_ = false;
   }
 }
@@ -382,7 +376,8 @@ ImportPlan ImportPlanner::Finish() {
   return std::move(plan_);
 }
 
-void ImportPlanner::PlanRow(std::span<const editor::RecordBytes> records, const std::string& hostPath) {
+void ImportPlanner::PlanRow(std::uint32_t record, std::span<const editor::RecordBytes> records,
+                            const std::string& hostPath) {
   const std::vector<std::string_view>& cells = row_.cells;
   std::vector<std::string>& problems = plan_.problems;
   const std::string& file = file_;
@@ -397,8 +392,6 @@ void ImportPlanner::PlanRow(std::span<const editor::RecordBytes> records, const 
     return;
   }
   const std::string_view recordText = cells[*recordColumn_];
-  const std::uint32_t record =
-      static_cast<std::uint32_t>(display::ParseWhole(recordText, 1, UINT32_MAX).value_or(0));
   if (record == 0) {
     problems.push_back(at() + ", column record: \"" + platform::EscapeMessage(recordText) +
                        "\" is not a record number (they count from 1)");

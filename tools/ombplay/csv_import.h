@@ -100,7 +100,8 @@ class ImportPlanner {
   // The next row into row_; false at the end.
   bool Pull();
   void ReadHeader();
-  void PlanRow(std::span<const editor::RecordBytes> records, const std::string& hostPath);
+  // `record`: the number in the row's record cell, 0 for none.
+  void PlanRow(std::uint32_t record, std::span<const editor::RecordBytes> records, const std::string& hostPath);
 
   NextCsvRow nextRow_;
   CsvRow row_;
