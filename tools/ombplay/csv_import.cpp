@@ -7,25 +7,18 @@
 
 #include "display/whole_number.h"
 #include "editor/player_fields.h"
-#include "platform/dos.h"
 #include "platform/escape.h"
 #include "platform/host.h"
-#include "tools/ombplay/failure.h"
 #include "tools/ombplay/formats.h"
 #include "tools/ombplay/record_write.h"
+#include "tools/ombplay/sheet_file.h"
 #include "tools/ombplay/text.h"
 
 namespace ombplay {
 namespace {
 
 using editor::PlayerField;
-namespace dos = platform::dos;
 
-// Far beyond the dump of the largest database (65,535 records): a file of
-// gigabytes is refused instead of read into memory.
-constexpr std::size_t kMaxCsvBytes = std::size_t{64} << 20;
-// What is read at a time of a sheet that is refused already.
-constexpr std::size_t kDrainBlock = std::size_t{64} << 10;
 constexpr std::size_t kMaxProblemsShown = 20;
 constexpr std::size_t kMaxLinesNamed = 10;
 // About what the report of one changed number takes ("record 65535: gold
@@ -55,116 +48,6 @@ const IgnoredRule* Ignored(std::string_view name) {
     if (name == rule.column) return &rule;
   return nullptr;
 }
-
-// The sheet's file, read a block at a time as its rows are wanted. Every
-// byte counts as it is (a cell may hold any UTF-8, a CR, a Ctrl+Z); the
-// file is read to the size it had when opened, or to a sooner end when
-// another program cut it meanwhile.
-class SheetFile {
- public:
-  // 0, or the DOS error with the file services' account of it.
-  int Open(const std::string& name, std::string& message) {
-    // Records of one byte, read without a lock: a sheet is no file that the
-    // add-on writes, and the name is found as every DOS name is.
-    dos::SetOpenMode(dos::kReadAccess | dos::kDenyNone);
-    name_ = name;
-    if (int err = dos::OpenRecordFile(file_, name, 1)) return Fail(err, message);
-    if (int err = dos::RecordFileSize(file_, size_)) return Fail(err, message);
-    if (size_ > kMaxCsvBytes) {
-      dos::CloseRecordFile(file_);
-      message = dos::HostPath(name).value_or(name) + " is larger than any player database's CSV.";
-      return dos::kReadError;
-    }
-    open_ = true;
-    return 0;
-  }
-  std::uint32_t Size() const { return size_; }
-
-  // The next row; false at the end, or once the file could not be read
-  // (Error) or is not well-formed CSV (Problem).
-  bool Next(CsvRow& row) {
-    for (;;) {
-      switch (reader_.Next(row)) {
-        case CsvReader::Step::Row: return true;
-        case CsvReader::Step::More:
-          if (!Read()) return false;
-          continue;
-        case CsvReader::Step::Malformed:
-          // A read that fails later on is told instead, as it would be of
-          // a file read whole first.
-          Drain();
-          return false;
-        case CsvReader::Step::End: Close(); return false;
-      }
-    }
-  }
-
-  // After the database's failure, which may have closed every open file:
-  // the reading goes on from where it was, in a file opened afresh.
-  void Reopen() {
-    if (!open_) return;
-    dos::CloseRecordFile(file_);  // still open, or no longer: either way, gone
-    dos::SetOpenMode(dos::kReadAccess | dos::kDenyNone);
-    if (int err = dos::OpenRecordFile(file_, name_, 1)) Fail(err, message_);
-    else if (int err = dos::SeekRecord(file_, done_)) Fail(err, message_);
-  }
-
-  int Error() const { return error_; }
-  const std::string& Message() const { return message_; }
-  const std::string& Problem() const { return reader_.Problem(); }
-
- private:
-  int Fail(int err, std::string& message) {
-    message = LastFileFailure();  // closes the file too
-    open_ = false;
-    error_ = err;
-    return err;
-  }
-  // The next block into the reader; false once it failed.
-  bool Read() {
-    const std::span<char> room = reader_.Room();
-    bool last = false;
-    const std::uint32_t read = ReadInto(room, last);
-    reader_.Took(read, last);
-    return error_ == 0;
-  }
-  // Up to `room` bytes more; `last` once the file is read to its end, and
-  // then closed.
-  std::uint32_t ReadInto(std::span<char> room, bool& last) {
-    last = true;
-    if (!open_) return 0;
-    const std::uint32_t wanted = std::min<std::uint32_t>(static_cast<std::uint32_t>(room.size()), size_ - done_);
-    std::uint32_t read = 0;
-    if (wanted > 0)
-      if (int err = dos::ReadRecords(file_, reinterpret_cast<std::uint8_t*>(room.data()), wanted, read)) {
-        Fail(err, message_);
-        last = true;
-        return 0;
-      }
-    done_ += read;
-    last = read < wanted || done_ == size_;
-    if (last) Close();
-    return read;
-  }
-  // The rest of the file, read for its failure only.
-  void Drain() {
-    std::string block(kDrainBlock, '\0');
-    for (bool last = !open_; !last;) ReadInto(block, last);
-  }
-  void Close() {
-    if (!open_) return;
-    open_ = false;
-    if (int err = dos::CloseRecordFile(file_)) Fail(err, message_);
-  }
-
-  std::string name_;
-  dos::RecordFile file_;
-  bool open_ = false;
-  std::uint32_t size_ = 0, done_ = 0;
-  CsvReader reader_;
-  int error_ = 0;
-  std::string message_;
-};
 
 // The name that column `column` of kCsvColumns shows as it is when it is
 // printable ASCII (each such byte is its own glyph), and the plain column
