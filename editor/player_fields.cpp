@@ -36,31 +36,10 @@ std::int32_t FieldMaximum(PlayerField field) {
 
 char FieldKey(PlayerField field) { return static_cast<char>('1' + static_cast<int>(field)); }
 
-std::int64_t FieldNumber(const PlayerRecord& r, PlayerField field) {
-  switch (field) {
-    case PlayerField::PlayerNumber: return r.PlayerNumber;
-    case PlayerField::VisitsToday: return r.VisitsToday;
-    case PlayerField::KidsSold: return r.KidsSold;
-    case PlayerField::Gems: return r.Gems;
-    case PlayerField::Defense: return r.Defense;
-    case PlayerField::Strength: return r.Strength;
-    case PlayerField::Gold: return r.Gold;
-    case PlayerField::RealName:
-    case PlayerField::GameName: break;
-  }
-  return 0;
-}
-
 std::string FieldValue(const PlayerRecord& r, PlayerField field) {
   if (field == PlayerField::RealName) return r.RealName;
   if (field == PlayerField::GameName) return r.GameName;
   return std::to_string(FieldNumber(r, field));
-}
-
-bool FieldDiffers(const PlayerRecord& a, const PlayerRecord& b, PlayerField field) {
-  if (field == PlayerField::RealName) return a.RealName != b.RealName;
-  if (field == PlayerField::GameName) return a.GameName != b.GameName;
-  return FieldNumber(a, field) != FieldNumber(b, field);
 }
 
 void CopyField(PlayerRecord& to, const PlayerRecord& from, PlayerField field) {

@@ -40,15 +40,33 @@ char FieldKey(PlayerField field);
 // starts at 0); 0 for the names. ombplay's checks hold values to the same.
 std::int32_t FieldMaximum(PlayerField field);
 
-// A number field's value; 0 for a name.
-std::int64_t FieldNumber(const PlayerRecord& record, PlayerField field);
+// A number field's value; 0 for a name. Inline, as bulk commands ask it of
+// every field of every record.
+inline std::int64_t FieldNumber(const PlayerRecord& r, PlayerField field) {
+  switch (field) {
+    case PlayerField::PlayerNumber: return r.PlayerNumber;
+    case PlayerField::VisitsToday: return r.VisitsToday;
+    case PlayerField::KidsSold: return r.KidsSold;
+    case PlayerField::Gems: return r.Gems;
+    case PlayerField::Defense: return r.Defense;
+    case PlayerField::Strength: return r.Strength;
+    case PlayerField::Gold: return r.Gold;
+    case PlayerField::RealName:
+    case PlayerField::GameName: break;
+  }
+  return 0;
+}
 
 // A name as stored (its text, colour codes included), a number in decimal.
 std::string FieldValue(const PlayerRecord& record, PlayerField field);
 
 // Whether the two records hold different values in the field. A name is its
 // text: the bytes behind it carry no value.
-bool FieldDiffers(const PlayerRecord& a, const PlayerRecord& b, PlayerField field);
+inline bool FieldDiffers(const PlayerRecord& a, const PlayerRecord& b, PlayerField field) {
+  if (field == PlayerField::RealName) return a.RealName != b.RealName;
+  if (field == PlayerField::GameName) return a.GameName != b.GameName;
+  return FieldNumber(a, field) != FieldNumber(b, field);
+}
 
 // Takes the field's value from `from`. A name keeps the bytes behind the
 // text that `to` holds, as every stored name does.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/player_fields.h"
+#include "platform/dos.h"
 #include "tests/tools/field_writer.h"
 #include "tests/tools/ombplay_fixture.h"
 #include "tools/ombplay/csv_import.h"
@@ -646,6 +647,105 @@ TEST(ImportCsv, TextCellsAreGuardedAndGivenBack) {
     ASSERT_EQ(sheet.Rows(), 2u) << c.text;
     EXPECT_EQ(ombplay::CsvTextValue(sheet.Cell(1, 0)), c.text) << c.text;
   }
+}
+
+// A sheet is read a block at a time: wherever the blocks end (inside a
+// CR LF, between two quotes, just after a closing one, before a byte order
+// mark is whole), the rows, their lines and the problem are those of the
+// text read whole.
+TEST(ImportCsv, RowsReadInBlocksOfAnySizeAreThoseOfTheWholeText) {
+  struct Read {
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> rows;
+    std::string problem;
+    bool operator==(const Read&) const = default;
+  };
+  // Every row until the end or the first problem, the text given `block`
+  // bytes at a time (0: all at once).
+  auto readInBlocks = [](const std::string& text, std::size_t block) {
+    ombplay::CsvReader reader = block == 0 ? ombplay::CsvReader(text) : ombplay::CsvReader();
+    ombplay::CsvRow row;
+    Read read;
+    std::size_t given = 0;
+    for (;;) {
+      switch (reader.Next(row)) {
+        case ombplay::CsvReader::Step::Row:
+          read.rows.push_back({row.line, std::vector<std::string>(row.cells.begin(), row.cells.end())});
+          continue;
+        case ombplay::CsvReader::Step::End: return read;
+        case ombplay::CsvReader::Step::Malformed: read.problem = reader.Problem(); return read;
+        case ombplay::CsvReader::Step::More: {
+          const std::span<char> room = reader.Room();
+          const std::size_t count = std::min({block, room.size(), text.size() - given});
+          std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(given), count, room.begin());
+          given += count;
+          reader.Took(count, given == text.size());
+        }
+      }
+    }
+  };
+  const std::vector<std::string> texts = {
+      "\xEF\xBB\xBFrecord,gems\r\n\r\n1,\"a\"\"b\",c\r\r\n\"x\r\ny\"\"\",\"\"\n\n2,\r",
+      "a,b\r\n1,\n2,x\r3,y",
+      "\"\"\"\"\"\"\r\n\"\r\"\r\n,,\r\n",
+      "a\r\n\"b\"c,d\n",
+      "a\nb\"c\n",
+      "a\r\n\"b,\r\nc\n",
+      "\xEF\xBB",
+      "",
+  };
+  for (const std::string& text : texts) {
+    const Read whole = readInBlocks(text, 0);
+    ombplay::CsvSheet sheet;
+    std::string problem;
+    EXPECT_EQ(ombplay::ParseCsv(text, sheet, problem), whole.problem.empty()) << text;
+    EXPECT_EQ(problem, whole.problem) << text;
+    for (std::size_t block = 1; block <= text.size(); ++block)
+      EXPECT_EQ(readInBlocks(text, block), whole) << "blocks of " << block << " of " << text;
+  }
+  EXPECT_EQ(readInBlocks(texts[0], 0).rows,
+            (std::vector<std::pair<std::size_t, std::vector<std::string>>>{
+                {1, {"record", "gems"}}, {3, {"1", "a\"b", "c"}}, {5, {"x\r\ny\"", ""}}, {8, {"2", ""}}}));
+  EXPECT_EQ(readInBlocks(texts[5], 1).problem, "line 2: a quoted field is not closed");
+}
+
+// A sheet far larger than a block, with cells larger than one too, is read
+// and imported whole: every row once, each named by its own line.
+TEST_F(Import, ASheetLargerThanItsReadingBlocksIsImportedWhole) {
+  constexpr std::uint32_t kPlayers = 1200;
+  std::string database, expected;
+  for (std::uint32_t i = 1; i <= kPlayers; ++i) {
+    PlayerRecord p = Player("Player " + std::to_string(i), "K", 1, 0, 0, 0, 0, 0, 0);
+    database += Bytes(p);
+    p.Gems = static_cast<std::int16_t>(i % 5000);
+    expected += Bytes(p);
+  }
+  dir_.WriteFile("OMBPLAY.DAT", database);
+  // Two notes cells of 300,000 bytes, quoted, with doubled quotes and 1,000
+  // line ends in them.
+  std::string note;
+  for (int i = 0; i < 1000; ++i) note += std::string(298, i % 2 ? 'n' : '"') + "\r\n";
+  std::string csv = "record,gems,notes\r\n";
+  for (std::uint32_t i = 1; i <= kPlayers; ++i)
+    csv += std::to_string(i) + "," + std::to_string(i % 5000) + "," + (i == 600 || i == 1100 ? "\"" + note + "\"" : "") + "\r\n";
+  dir_.WriteFile("big.csv", csv);
+  EXPECT_EQ(Run({"import", "--no-log", "OMBPLAY.DAT", "big.csv"}), ombplay::kExitOk) << Err();
+  EXPECT_EQ(Database(), expected);
+  EXPECT_NE(Err().find("big.csv lines 601 and 2101, column notes: changed, but this column is not imported"),
+            std::string::npos)
+      << Err().substr(0, 2000);
+  EXPECT_EQ(Out().substr(Out().rfind("ombplay:")),
+            "ombplay: changed 1,200 fields in 1,200 records of " + Path() + "\n");
+
+  // A read of the sheet that fails part-way is told as such; nothing is
+  // written. (The database's one visit reads first, then the sheet's blocks.)
+  dir_.WriteFile("OMBPLAY.DAT", database.substr(0, editor::kRecordSize));
+  dir_.WriteFile("big.csv", "record,gems,notes\r\n1,9,\"" + note + "\"\r\n");
+  platform::dos::FailNext(platform::dos::Call::Read, 100, 2);
+  EXPECT_EQ(Run({"import", "--no-log", "OMBPLAY.DAT", "big.csv"}), ombplay::kExitFile);
+  EXPECT_EQ(Err(), "ombplay: cannot read big.csv (DOS error 100): " + dir_.Path() +
+                       "/big.csv could not be read: the system refused it\n");
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Database(), database.substr(0, editor::kRecordSize));
 }
 
 // ---- Another program writing while the import runs ---------------------------

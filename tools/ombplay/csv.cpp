@@ -4,13 +4,11 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "platform/host.h"
 #include "tools/ombplay/text.h"
 
 namespace ombplay {
@@ -67,113 +65,144 @@ std::size_t NextStop(const char* s, std::size_t i, std::size_t n) {
   return i;
 }
 
-// How many line feeds the bytes hold, sixteen at a time where it can.
-std::size_t LineFeeds(const char* s, std::size_t n) {
-  std::size_t count = 0, i = 0;
-#if defined(__SSE2__)
-  // Each lane counts its feeds (a match is -1, taken away) for at most 255
-  // blocks before it could overflow; then the lanes are summed. No bit
-  // count: without a popcount instruction that is a call for each block.
-  const __m128i lf = _mm_set1_epi8('\n');
-  while (i + 16 <= n) {
-    __m128i lanes = _mm_setzero_si128();
-    for (int blocks = 0; blocks < 255 && i + 16 <= n; ++blocks, i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, lf));
-    }
-    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-  }
-#endif
-  return count + static_cast<std::size_t>(std::count(s + i, s + n, '\n'));
-}
+// A block of the sheet: far more than a row, and few reads for a large sheet.
+constexpr std::size_t kBlock = std::size_t{256} << 10;
 
 }  // namespace
 
-bool ParseCsv(std::string text, CsvSheet& sheet, std::string& problem) {
-  sheet = CsvSheet{};
-  if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
-    problem = "is 4 GB or more, too large to read";
-    return false;
+CsvReader::CsvReader(std::string text) : buffer_(std::move(text)), end_(buffer_.size()), last_(true) {}
+
+std::span<char> CsvReader::Room() {
+  if (start_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+    end_ -= start_;
+    start_ = 0;
   }
-  CsvSheet read;
-  char* const s = text.data();
-  const std::size_t n = text.size();
-  auto lineEnd = [&](std::size_t i) { return s[i] == '\r' || s[i] == '\n'; };
-  std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  std::size_t line = 1;
-  auto fail = [&](std::size_t where, const char* what) {
-    problem = "line " + std::to_string(where) + ": " + what;
-    return false;
-  };
-  // Past one line end (CR LF, LF or CR), counting it.
-  auto skipLineEnd = [&]() {
-    i += s[i] == '\r' && i + 1 < n && s[i + 1] == '\n' ? 2 : 1;
-    ++line;
-  };
-  while (i < n) {
-    if (lineEnd(i)) {
-      skipLineEnd();
+  // A row longer than the room left doubles it.
+  if (buffer_.size() - end_ < kBlock / 2) buffer_.resize(std::max(kBlock, 2 * buffer_.size()));
+  return {buffer_.data() + end_, buffer_.size() - end_};
+}
+
+void CsvReader::Took(std::size_t count, bool last) {
+  end_ += count;
+  last_ = last;
+}
+
+CsvReader::Step CsvReader::Fail(std::size_t line, const char* what) {
+  problem_ = "line " + std::to_string(line) + ": " + what;
+  return Step::Malformed;
+}
+
+CsvReader::Step CsvReader::Next(CsvRow& row) {
+  if (!problem_.empty()) return Step::Malformed;
+  const char* const s = buffer_.data();
+  if (!begun_) {
+    if (end_ - start_ < 3 && !last_) return Step::More;
+    if (std::string_view(s + start_, end_ - start_).starts_with("\xEF\xBB\xBF")) start_ += 3;
+    begun_ = true;
+  }
+  // Past the line ends before the row (CR LF, LF or CR), counting them; a
+  // CR at the end of the bytes so far waits for the byte after it.
+  for (;;) {
+    if (start_ >= end_) return last_ ? Step::End : Step::More;
+    const char c = s[start_];
+    if (c != '\r' && c != '\n') break;
+    const bool pair = c == '\r' && start_ + 1 < end_ && s[start_ + 1] == '\n';
+    if (c == '\r' && start_ + 1 >= end_ && !last_) return Step::More;
+    start_ += pair ? 2 : 1;
+    ++line_;
+  }
+  return ReadRow(row);
+}
+
+// The row from start_ on, when all of it is in; nothing changes when more
+// bytes must come first, so that it is read again from its start then (a
+// quote or a CR at the end of the bytes so far is thus never misread).
+CsvReader::Step CsvReader::ReadRow(CsvRow& row) {
+  char* const s = buffer_.data();
+  const std::size_t n = end_;
+  const bool more = !last_;
+  std::size_t i = start_, line = line_;
+  auto lineEnd = [&](std::size_t at) { return s[at] == '\r' || s[at] == '\n'; };
+  row.line = line;
+  row.cells.clear();
+  doubled_.clear();
+  for (;;) {
+    if (i < n && s[i] == '"') {
+      const std::size_t opened = line;
+      const std::size_t from = ++i;
+      bool doubled = false;
+      for (;;) {
+        i = NextStop<true>(s, i, n);
+        if (i >= n) return more ? Step::More : Fail(opened, "a quoted field is not closed");
+        if (s[i] == '"') {
+          if (i + 1 < n && s[i + 1] == '"') {
+            doubled = true;
+            i += 2;
+            continue;
+          }
+          break;
+        }
+        // A line end inside quotes is part of the field, as written.
+        if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ++i;
+        ++i;
+        ++line;
+      }
+      if (doubled) doubled_.push_back(row.cells.size());
+      row.cells.emplace_back(s + from, i - from);
+      ++i;
+      if (i >= n && more) return Step::More;
+      if (i < n && s[i] != ',' && !lineEnd(i)) return Fail(line, "text after a closing quote");
+    } else {
+      const std::size_t from = i;
+      i = NextStop<false>(s, i, n);
+      if (i >= n && more) return Step::More;
+      if (i < n && s[i] == '"') return Fail(line, "a quote inside a field that is not quoted");
+      row.cells.emplace_back(s + from, i - from);
+    }
+    if (i < n && s[i] == ',') {
+      ++i;
       continue;
     }
-    CsvSheet::Row row{line, read.cells_.size(), 0};
-    for (;;) {
-      std::size_t from = i;
-      if (i < n && s[i] == '"') {
-        // Unquoted in place: `to`, where the next byte of the cell goes,
-        // never passes `i`.
-        const std::size_t opened = line;
-        std::size_t to = from = ++i;
-        for (;;) {
-          const std::size_t run = NextStop<true>(s, i, n);
-          if (to != i) std::memmove(s + to, s + i, run - i);
-          to += run - i;
-          i = run;
-          if (i >= n) return fail(opened, "a quoted field is not closed");
-          if (s[i] == '"') {
-            if (i + 1 < n && s[i + 1] == '"') {
-              s[to++] = '"';
-              i += 2;
-              continue;
-            }
-            ++i;
-            break;
-          }
-          // A line end inside quotes is part of the field, as written.
-          if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') s[to++] = s[i++];
-          s[to++] = s[i++];
-          ++line;
-        }
-        read.cells_.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from)});
-        if (i < n && s[i] != ',' && !lineEnd(i)) return fail(line, "text after a closing quote");
-      } else {
-        i = NextStop<false>(s, i, n);
-        if (i < n && s[i] == '"') return fail(line, "a quote inside a field that is not quoted");
-        read.cells_.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(i - from)});
-      }
-      ++row.count;
-      if (i < n && s[i] == ',') {
-        ++i;
-        continue;
-      }
-      break;
-    }
-    read.rows_.push_back(row);
-    // Room for as many rows as the text has lines, each as wide as the
-    // first, so that the cells are not copied again and again as they grow;
-    // never more cells than bytes left, each of which ends one at most.
-    if (read.rows_.size() == 1) {
-      const std::size_t lines = LineFeeds(s + i, n - i) + 1;
-      read.rows_.reserve(lines + 1);
-      read.cells_.reserve(1 + std::min((lines + 1) * row.count, n - i + 1));
-      platform::HostAdviseLargeBuffer(read.cells_.data(), read.cells_.capacity() * sizeof(CsvSheet::Span));
-    }
-    if (i < n) skipLineEnd();
+    break;
   }
-  read.text_ = std::move(text);
-  sheet = std::move(read);
-  return true;
+  // The row is whole: its doubled quotes made single, in place.
+  for (std::size_t c : doubled_) {
+    char* const cell = s + (row.cells[c].data() - s);
+    const std::size_t size = row.cells[c].size();
+    std::size_t to = 0;
+    for (std::size_t k = 0; k < size; ++k, ++to) {
+      cell[to] = cell[k];
+      if (cell[k] == '"') ++k;
+    }
+    row.cells[c] = std::string_view(cell, to);
+  }
+  start_ = i;
+  line_ = line;
+  return Step::Row;
+}
+
+bool ParseCsv(std::string text, CsvSheet& sheet, std::string& problem) {
+  sheet = CsvSheet{};
+  CsvSheet read;
+  CsvReader reader(std::move(text));
+  CsvRow row;
+  for (;;) {
+    switch (reader.Next(row)) {
+      case CsvReader::Step::Row:
+        read.rows_.push_back({row.line, read.cells_.size(), row.cells.size()});
+        for (std::string_view cell : row.cells) {
+          read.cells_.push_back({read.text_.size(), cell.size()});
+          read.text_ += cell;
+        }
+        continue;
+      case CsvReader::Step::End: sheet = std::move(read); return true;
+      case CsvReader::Step::Malformed:
+      case CsvReader::Step::More:  // never: the text is whole
+        problem = reader.Problem();
+        return false;
+    }
+  }
 }
 
 std::string CsvTextCell(std::string_view utf8) {

@@ -6,15 +6,56 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ombplay {
 
-// A sheet as read: each row's cells are views into the sheet's own copy of
-// the text, in which quoted cells were unquoted in place (a cell never grows
-// when its quotes go), so reading copies no cell.
+// One row as read: its cells are views into the reader's buffer, in which
+// quoted cells were unquoted in place (a cell never grows when its quotes
+// go), valid until the reader next takes bytes. The vector is kept from row
+// to row, so that a row costs no allocation.
+struct CsvRow {
+  std::size_t line = 0;  // where the row starts, from 1
+  std::vector<std::string_view> cells;
+};
+
+// Reads a sheet a row at a time from bytes given it a block at a time, so
+// that a large sheet is never held whole. Empty lines are skipped and a
+// leading UTF-8 byte order mark dropped.
+class CsvReader {
+ public:
+  enum class Step { Row, End, Malformed, More };
+  CsvReader() = default;
+  // The whole text at once.
+  explicit CsvReader(std::string text);
+  // Room for the next bytes of the text, after those still unread; the
+  // last row's cells go stale.
+  std::span<char> Room();
+  // `count` bytes were put at the start of Room(); `last` when the text ends
+  // with them.
+  void Took(std::size_t count, bool last);
+  // The next row; More when bytes must come first (Room, then Took), and
+  // Malformed, from then on, when the text is not well-formed CSV.
+  Step Next(CsvRow& row);
+  // "line N: ..." once Malformed.
+  const std::string& Problem() const { return problem_; }
+
+ private:
+  Step ReadRow(CsvRow& row);
+  Step Fail(std::size_t line, const char* what);
+
+  std::string buffer_;
+  std::size_t start_ = 0, end_ = 0;  // the unread bytes
+  std::size_t line_ = 1;
+  bool last_ = false, begun_ = false;
+  std::vector<std::size_t> doubled_;  // the row's cells with doubled quotes
+  std::string problem_;
+};
+
+// A whole sheet as read, each cell copied: for texts small enough to hold.
 class CsvSheet {
  public:
   std::size_t Rows() const { return rows_.size(); }
@@ -30,7 +71,7 @@ class CsvSheet {
   friend bool ParseCsv(std::string text, CsvSheet& sheet, std::string& problem);
   // Offsets, not pointers, so that a sheet may be moved or copied.
   struct Span {
-    std::uint32_t at = 0, size = 0;
+    std::size_t at = 0, size = 0;
   };
   struct Row {
     std::size_t line = 0, first = 0, count = 0;
@@ -40,9 +81,8 @@ class CsvSheet {
   std::vector<Span> cells_;
 };
 
-// Every row, empty lines skipped and a leading UTF-8 byte order mark
-// dropped; false with "line N: ..." when the text is not well-formed CSV
-// (the sheet is then empty). Texts of 4 GB and more are refused.
+// Every row, as CsvReader reads them; false with "line N: ..." when the
+// text is not well-formed CSV (the sheet is then empty).
 bool ParseCsv(std::string text, CsvSheet& sheet, std::string& problem);
 
 // A text cell as the dump writes it: one ' put in front when the text

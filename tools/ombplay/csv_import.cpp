@@ -1,28 +1,24 @@
 #include "tools/ombplay/csv_import.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <optional>
 
 #include "display/whole_number.h"
 #include "editor/player_fields.h"
-#include "platform/dos.h"
 #include "platform/escape.h"
 #include "platform/host.h"
-#include "tools/ombplay/failure.h"
 #include "tools/ombplay/formats.h"
 #include "tools/ombplay/record_write.h"
+#include "tools/ombplay/sheet_file.h"
 #include "tools/ombplay/text.h"
 
 namespace ombplay {
 namespace {
 
 using editor::PlayerField;
-namespace dos = platform::dos;
 
-// Far beyond the dump of the largest database (65,535 records): a file of
-// gigabytes is refused instead of read into memory.
-constexpr std::size_t kMaxCsvBytes = std::size_t{64} << 20;
 constexpr std::size_t kMaxProblemsShown = 20;
 constexpr std::size_t kMaxLinesNamed = 10;
 // About what the report of one changed number takes ("record 65535: gold
@@ -53,36 +49,6 @@ const IgnoredRule* Ignored(std::string_view name) {
   return nullptr;
 }
 
-// Every byte of the file as it is (a cell may hold any UTF-8, a CR, a
-// Ctrl+Z): 0, or the DOS error with the file services' account of it.
-int ReadWholeFile(const std::string& name, std::string& bytes, std::string& message) {
-  // Records of one byte, read without a lock: a sheet is no file that the
-  // add-on writes, and the name is found as every DOS name is.
-  dos::SetOpenMode(dos::kReadAccess | dos::kDenyNone);
-  dos::RecordFile file;
-  auto fail = [&](int err) {
-    message = LastFileFailure();  // closes the file too
-    return err;
-  };
-  if (int err = dos::OpenRecordFile(file, name, 1)) return fail(err);
-  std::uint32_t size = 0;
-  if (int err = dos::RecordFileSize(file, size)) return fail(err);
-  if (size > kMaxCsvBytes) {
-    dos::CloseRecordFile(file);
-    message = dos::HostPath(name).value_or(name) + " is larger than any player database's CSV.";
-    return dos::kReadError;
-  }
-  bytes.reserve(size);
-  platform::HostAdviseLargeBuffer(bytes.data(), bytes.capacity());
-  bytes.assign(size, '\0');
-  std::uint32_t read = 0;
-  if (size > 0)
-    if (int err = dos::ReadRecords(file, reinterpret_cast<std::uint8_t*>(bytes.data()), size, read)) return fail(err);
-  bytes.resize(read);  // shorter when another program cut the file meanwhile
-  if (int err = dos::CloseRecordFile(file)) return fail(err);
-  return 0;
-}
-
 // The name that column `column` of kCsvColumns shows as it is when it is
 // printable ASCII (each such byte is its own glyph), and the plain column
 // when the name has no colour codes either; else nothing, and the cell is
@@ -90,26 +56,20 @@ int ReadWholeFile(const std::string& name, std::string& bytes, std::string& mess
 const std::string* NameAsItsCell(std::size_t column, const editor::PlayerRecord& r) {
   const bool plain = column == 2 || column == 4;
   const std::string* name = column == 1 || column == 2 ? &r.RealName : column == 3 || column == 4 ? &r.GameName : nullptr;
-  if (!name || std::any_of(name->begin(), name->end(), [](char c) { return c < 0x20 || c >= 0x7F; })) return nullptr;
-  if (plain && name->find_first_of("`~") != std::string::npos) return nullptr;
+  if (!name) return nullptr;
+  // One pass, byte by byte: most names are short.
+  for (char c : *name)
+    if (c < 0x20 || c >= 0x7F || (plain && (c == '`' || c == '~'))) return nullptr;
   return name;
 }
 
 // Whether `text` is `value` as the dump writes a number: in decimal, a
-// minus before a negative one, no leading zero. Read without making the
-// text, as every number of a row is compared so.
+// minus before a negative one, no leading zero. Made on the stack, as
+// every number of a row is compared so.
 bool IsDecimalOf(std::string_view text, std::int64_t value) {
-  if (value < 0) {
-    if (text.empty() || text.front() != '-') return false;
-    text.remove_prefix(1);
-    value = -value;
-  }
-  do {
-    if (text.empty() || text.back() != static_cast<char>('0' + value % 10)) return false;
-    text.remove_suffix(1);
-    value /= 10;
-  } while (value != 0);
-  return text.empty();
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return text == std::string_view(digits, static_cast<std::size_t>(end - digits));
 }
 
 // A field's value for a message: a name quoted, in its glyphs.
@@ -117,6 +77,23 @@ std::string Shown(const editor::PlayerRecord& r, PlayerField field, bool utf8) {
   const std::string value = editor::FieldValue(r, field);
   if (field == PlayerField::RealName || field == PlayerField::GameName) return "\"" + DisplayText(value, utf8) + "\"";
   return value;
+}
+
+// Where a number field lies in a record, and its size in bytes.
+std::pair<std::size_t, std::size_t> NumberBytes(PlayerField field) {
+  namespace at = editor::offset;
+  switch (field) {
+    case PlayerField::PlayerNumber: return {at::PlayerNumber, 1};
+    case PlayerField::VisitsToday: return {at::VisitsToday, 1};
+    case PlayerField::KidsSold: return {at::KidsSold, 2};
+    case PlayerField::Gems: return {at::Gems, 2};
+    case PlayerField::Defense: return {at::Defense, 2};
+    case PlayerField::Strength: return {at::Strength, 2};
+    case PlayerField::Gold: return {at::Gold, 4};
+    case PlayerField::RealName:
+    case PlayerField::GameName: break;
+  }
+  return {0, 0};
 }
 
 // "line 3", "lines 3, 7 and 9", "lines 1, 2, ... 10 and 5 more".
@@ -138,11 +115,31 @@ FieldMerge MergeField(const editor::PlayerRecord* baseline, const editor::Player
   return FieldMerge::Conflict;
 }
 
-std::vector<PlayerField> MergeImportRow(const ImportRow& row, editor::PlayerRecord& stored) {
+const editor::RecordBytes* Baseline(const ImportRow& row, const ImportPlan& plan,
+                                    std::span<const editor::RecordBytes> planned) {
+  if (row.baseline == ImportRow::kNoBaseline) return nullptr;
+  if (row.baseline == ImportRow::kBaselineStored) return &planned[row.record - 1];
+  return &plan.dumped[row.baseline];
+}
+
+editor::RecordBytes SheetRecord(const ImportRow& row, const ImportPlan& plan) {
+  if (row.sheet != ImportRow::kSheetNumbers) return plan.sheets[row.sheet];
+  // Empty names, which are read in no time: only the row's fields are read.
+  editor::RecordBytes bytes{};
+  std::copy(row.numbers.begin(), row.numbers.end(), bytes.begin() + editor::offset::PlayerNumber);
+  return bytes;
+}
+
+std::vector<PlayerField> MergeImportRow(const ImportRow& row, const ImportPlan& plan,
+                                        std::span<const editor::RecordBytes> planned, editor::PlayerRecord& stored) {
+  const editor::RecordBytes* baselineBytes = Baseline(row, plan, planned);
   std::vector<PlayerField> conflicts;
-  const editor::PlayerRecord sheet = editor::ParseRecord(row.sheet);
+  const editor::PlayerRecord sheet = editor::ParseRecord(SheetRecord(row, plan));
+  // A record still stored as dumped differs from the dump in no field: every
+  // change is set, and the dump need not be read.
   std::optional<editor::PlayerRecord> baseline;
-  if (row.baseline) baseline = editor::ParseRecord(*row.baseline);
+  if (baselineBytes && editor::SerialiseRecord(stored) != *baselineBytes)
+    baseline = editor::ParseRecord(*baselineBytes);
   for (PlayerField field : row.Fields()) {
     switch (MergeField(baseline ? &*baseline : nullptr, sheet, field, stored)) {
       case FieldMerge::Set: editor::CopyField(stored, sheet, field); break;
@@ -153,28 +150,53 @@ std::vector<PlayerField> MergeImportRow(const ImportRow& row, editor::PlayerReco
   return conflicts;
 }
 
+bool MergeImportBytes(const ImportRow& row, const ImportPlan& plan, std::span<const editor::RecordBytes> planned,
+                      editor::RecordBytes& bytes) {
+  if (row.sheet != ImportRow::kSheetNumbers) return false;
+  if (const editor::RecordBytes* baseline = Baseline(row, plan, planned); baseline && bytes != *baseline) return false;
+  for (PlayerField field : row.Fields()) {
+    const auto [at, size] = NumberBytes(field);
+    std::copy_n(row.numbers.begin() + static_cast<std::ptrdiff_t>(at - editor::offset::PlayerNumber), size,
+                bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  return true;
+}
+
 std::string ConflictText(const ImportConflict& c, bool utf8) {
   return "record " + std::to_string(c.record) + ", " + editor::FieldName(c.field) + ": dumped " +
          Shown(c.dumped, c.field, utf8) + ", stored now " + Shown(c.stored, c.field, utf8) + ", sheet " +
          Shown(c.sheet, c.field, utf8);
 }
 
-ImportPlanner::ImportPlanner(const std::string& csvName, const CsvSheet& sheet)
-    : sheet_(sheet), file_(platform::EscapeMessage(csvName)) {
+ImportPlanner::ImportPlanner(const std::string& csvName, std::size_t sheetBytes, NextCsvRow nextRow)
+    : nextRow_(std::move(nextRow)), file_(platform::EscapeMessage(csvName)), sheetBytes_(sheetBytes) {}
+
+bool ImportPlanner::Pull() {
+  if (pending_) return true;
+  if (ended_) return false;
+  pending_ = nextRow_(row_);
+  ended_ = !pending_;
+  return pending_;
+}
+
+void ImportPlanner::ReadHeader() {
+  headerTried_ = true;
   std::vector<std::string>& problems = plan_.problems;
   const std::string& file = file_;
-  if (sheet.Rows() == 0) {
+  if (!Pull()) {
     problems.push_back(file + ": no header line");
     return;
   }
+  pending_ = false;
   // Column positions: the record number's, the baseline's, each field's
   // and each ignored one's; and for every column the dump's that it is.
-  columns_ = sheet.Cells(0);
-  const std::size_t headerLine = sheet.Line(0);
+  header_.assign(row_.cells.begin(), row_.cells.end());
+  columns_ = header_.size();
+  const std::size_t headerLine = row_.line;
   dumpOf_.resize(columns_);
   std::map<std::string_view, std::size_t> seenColumns;
   for (std::size_t c = 0; c < columns_; ++c) {
-    const std::string_view name = sheet.Cell(0, c);
+    const std::string_view name = header_[c];
     const std::string where = file + " line " + std::to_string(headerLine) + ", column " + std::to_string(c + 1);
     if (!seenColumns.emplace(name, c).second) {
       problems.push_back(where + ": \"" + platform::EscapeMessage(name) + "\" is there twice");
@@ -201,52 +223,58 @@ ImportPlanner::ImportPlanner(const std::string& csvName, const CsvSheet& sheet)
     plan_.warnings.push_back(file + " has no column \"stored\" (the records as dumped), so a change that another "
                                     "program made since the dump cannot be told apart from the sheet's: the "
                                     "sheet's value is written over it");
-  plan_.rows.reserve(sheet.Rows() - 1);
+  // Each planned row is another record, and takes two bytes at least.
+  plan_.rows.reserve(std::min<std::size_t>(kMaxRecords, sheetBytes_ / 2 + 1));
   platform::HostAdviseLargeBuffer(plan_.rows.data(), plan_.rows.capacity() * sizeof(ImportRow));
 }
 
 void ImportPlanner::PlanRows(std::span<const editor::RecordBytes> records, const std::string& hostPath,
                              bool complete) {
+  if (!headerTried_) ReadHeader();
   if (!headerRead_) return;
   if (lineOfRecord_.size() < records.size() + 1) lineOfRecord_.resize(records.size() + 1);
-  for (; next_ < sheet_.Rows(); ++next_) {
+  while (Pull()) {
     // A row whose record is not read yet waits; its record number is
     // checked when it is planned.
-    if (!complete && sheet_.Cells(next_) == columns_) {
-      const std::optional<std::uint64_t> record =
-          display::ParseWhole(sheet_.Cell(next_, *recordColumn_), 1, UINT32_MAX);
-      if (record && *record > records.size()) return;
+    std::uint32_t record = 0;
+    if (row_.cells.size() == columns_) {
+      record = static_cast<std::uint32_t>(display::ParseWhole(row_.cells[*recordColumn_], 1, UINT32_MAX).value_or(0));
+      if (!complete && record > records.size()) return;
     }
-    PlanRow(next_, records, hostPath);
+    PlanRow(record, records, hostPath);
+    pending_ = false;
   }
 }
 
 ImportPlan ImportPlanner::Finish() {
+  if (!headerTried_) ReadHeader();
+  // What is left is read all the same: a sheet is refused whole when any
+  // of it is not well-formed.
+  while (Pull()) pending_ = false;
   for (const auto& [column, lines] : ignoredChangedOn_) {
-    const std::string_view name = sheet_.Cell(0, column);
-    plan_.warnings.push_back(file_ + " " + LinesText(lines) + ", column " + std::string(name) +
+    const std::string& name = header_[column];
+    plan_.warnings.push_back(file_ + " " + LinesText(lines) + ", column " + name +
                              ": changed, but this column is not imported (" + Ignored(name)->why + ")");
   }
   return std::move(plan_);
 }
 
-void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> records, const std::string& hostPath) {
-  const CsvSheet& sheet = sheet_;
+void ImportPlanner::PlanRow(std::uint32_t record, std::span<const editor::RecordBytes> records,
+                            const std::string& hostPath) {
+  const std::vector<std::string_view>& cells = row_.cells;
   std::vector<std::string>& problems = plan_.problems;
   const std::string& file = file_;
   StoredRecord &now = now_, &dumped = dumped_, &after = after_;
   editor::PlayerRecord& values = values_;
   std::string &shown = shown_, &problem = problem_;
-  const std::size_t line = sheet.Line(r);
+  const std::size_t line = row_.line;
   auto at = [&] { return file + " line " + std::to_string(line); };
-  if (sheet.Cells(r) != columns_) {
-    problems.push_back(at() + ": " + std::to_string(sheet.Cells(r)) + " fields where the header has " +
+  if (cells.size() != columns_) {
+    problems.push_back(at() + ": " + std::to_string(cells.size()) + " fields where the header has " +
                        std::to_string(columns_));
     return;
   }
-  const std::string_view recordText = sheet.Cell(r, *recordColumn_);
-  const std::uint32_t record =
-      static_cast<std::uint32_t>(display::ParseWhole(recordText, 1, UINT32_MAX).value_or(0));
+  const std::string_view recordText = cells[*recordColumn_];
   if (record == 0) {
     problems.push_back(at() + ", column record: \"" + platform::EscapeMessage(recordText) +
                        "\" is not a record number (they count from 1)");
@@ -258,16 +286,16 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
                        " records");
     return;
   }
-  if (const std::size_t earlier = lineOfRecord_[record]) {
+  if (const std::uint32_t earlier = lineOfRecord_[record]) {
     problems.push_back(at() + ", column record: record " + std::to_string(record) + " is on line " +
                        std::to_string(earlier) + " too");
     return;
   }
-  lineOfRecord_[record] = line;
+  lineOfRecord_[record] = static_cast<std::uint32_t>(line);
   const editor::RecordBytes& nowBytes = records[record - 1];
   if (storedColumn_) {
     editor::RecordBytes bytes{};
-    if (!ParseStoredCell(sheet.Cell(r, *storedColumn_), bytes)) {
+    if (!ParseStoredCell(cells[*storedColumn_], bytes)) {
       problems.push_back(at() +
                          ", column stored: not the record as dumped (an x and the 172 hex digits of its 86 bytes)");
       return;
@@ -282,7 +310,7 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
   // without it, as stored now.
   const StoredRecord& reference = storedColumn_ ? dumped : now;
   auto cellText = [&](std::size_t column) {
-    const std::string_view cell = sheet.Cell(r, column);
+    const std::string_view cell = cells[column];
     return kCsvColumns[dumpOf_[column]].text ? CsvTextValue(cell) : cell;
   };
   // A sheet without the baseline may be an older dump, written without
@@ -292,14 +320,21 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
       return true;
     shown.clear();
     AppendCsvCell(shown, of, dumpOf_[column]);
-    return cellText(column) == shown || (!storedColumn_ && sheet.Cell(r, column) == shown);
+    return cellText(column) == shown || (!storedColumn_ && cells[column] == shown);
   };
 
   // Made in its place, and taken back when the row changes nothing.
   ImportRow& planned = plan_.rows.emplace_back();
-  planned.line = line;
+  planned.line = static_cast<std::uint32_t>(line);
   planned.record = record;
-  if (storedColumn_) planned.baseline = dumped.bytes;
+  if (storedColumn_) {
+    if (asDumped) {
+      planned.baseline = ImportRow::kBaselineStored;
+    } else {
+      planned.baseline = static_cast<std::uint32_t>(plan_.dumped.size());
+      plan_.dumped.push_back(dumped.bytes);
+    }
+  }
   values = reference.player;
   bool parsed = true;
   for (auto [column, field] : fieldColumns_) {
@@ -333,28 +368,37 @@ void ImportPlanner::PlanRow(std::size_t r, std::span<const editor::RecordBytes> 
       if (!unchanged(column, after)) ignoredChangedOn_[column].push_back(line);
     }
   }
-  if (planned.fieldCount > 0) planned.sheet = editor::SerialiseRecord(values);
-  else plan_.rows.pop_back();
+  if (planned.fieldCount > 0) {
+    const editor::RecordBytes sheetBytes = editor::SerialiseRecord(values);
+    const auto fields = planned.Fields();
+    if (std::any_of(fields.begin(), fields.end(),
+                    [](PlayerField f) { return f == PlayerField::RealName || f == PlayerField::GameName; })) {
+      planned.sheet = static_cast<std::uint32_t>(plan_.sheets.size());
+      plan_.sheets.push_back(sheetBytes);
+    } else {
+      std::copy(sheetBytes.begin() + editor::offset::PlayerNumber, sheetBytes.end(), planned.numbers.begin());
+    }
+  } else {
+    if (planned.baseline < ImportRow::kBaselineStored) plan_.dumped.pop_back();
+    plan_.rows.pop_back();
+  }
 }
 
 int ImportCsv(const std::string& databaseName, const std::string& csvName, const ImportOptions& options,
               Output& output) {
   const std::string file = platform::EscapeMessage(csvName);
-  std::string text, message;
-  if (int err = ReadWholeFile(csvName, text, message)) {
+  std::string message;
+  auto cannotReadSheet = [&](int err, const std::string& why) {
     output.err += "ombplay: cannot read " + file + " (DOS error " + std::to_string(err) +
-                  "): " + platform::EscapeMessage(message) + "\n";
+                  "): " + platform::EscapeMessage(why) + "\n";
     return kExitFile;
-  }
-  CsvSheet sheet;
-  std::string problem;
-  if (!ParseCsv(std::move(text), sheet, problem)) {
-    output.err += "ombplay: " + file + " " + problem + "; nothing written\n";
-    return kExitUsage;
-  }
+  };
+  SheetFile sheet;
+  if (int err = sheet.Open(csvName, message)) return cannotReadSheet(err, message);
   // The records as they are now: what the dumped values are checked
-  // against, each run planned as soon as it is read.
-  ImportPlanner planner(csvName, sheet);
+  // against, each run planned as soon as it is read, the sheet read as
+  // far as the rows of the records in.
+  ImportPlanner planner(csvName, sheet.Size(), [&](CsvRow& row) { return sheet.Next(row); });
   StoredFile database;
   const int err = ReadRecordRuns(
       databaseName,
@@ -364,13 +408,20 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
         planner.PlanRows(database.records, database.hostPath, false);
       },
       database, message);
+  if (err) sheet.Reopen();
+  else planner.PlanRows(database.records, database.hostPath, true);
+  const ImportPlan plan = planner.Finish();
+  // The sheet's own failures first, as of a sheet read before the database.
+  if (sheet.Error()) return cannotReadSheet(sheet.Error(), sheet.Message());
+  if (!sheet.Problem().empty()) {
+    output.err += "ombplay: " + file + " " + sheet.Problem() + "; nothing written\n";
+    return kExitUsage;
+  }
   if (err) {
     output.err += "ombplay: cannot read " + platform::EscapeMessage(databaseName) + " (DOS error " + std::to_string(err) +
                   "): " + platform::EscapeMessage(message) + "\n";
     return kExitFile;
   }
-  planner.PlanRows(database.records, database.hostPath, true);
-  const ImportPlan plan = planner.Finish();
   for (const std::string& warning : plan.warnings) output.err += "ombplay: warning: " + warning + "\n";
   if (!plan.problems.empty() || !plan.conflicts.empty()) {
     const std::vector<std::string>& problems = plan.problems;
@@ -412,7 +463,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
     for (const ImportRow* row : order) {
       const editor::PlayerRecord stored = editor::ParseRecord(database.records[row->record - 1]);
       editor::PlayerRecord after = stored;
-      MergeImportRow(*row, after);
+      MergeImportRow(*row, plan, database.records, after);
       fields += AppendChangeLines(output.out, row->record, stored, after, options.utf8);
     }
     output.out += "ombplay: dry run: " + Counted(fields, "field") + " in " + Counted(plan.rows.size(), "record") +
@@ -442,7 +493,7 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
         p.row = *nextRow;
         // Checked again inside the write: a field that another program
         // changed since the check is left as that program wrote it.
-        p.conflicts = MergeImportRow(*p.row, r);
+        p.conflicts = MergeImportRow(*p.row, plan, database.records, r);
       },
       log,
       [&](const RecordVisit& visit) {
@@ -450,14 +501,28 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
         const ImportRow& row = *p.row;
         const std::size_t lines = AppendChangeLines(output.out, row.record, visit.stored, visit.written, options.utf8);
         for (PlayerField field : p.conflicts) {
-          const ImportConflict c{row.line, row.record, field, editor::ParseRecord(*row.baseline), visit.stored,
-                                 editor::ParseRecord(row.sheet)};
+          const ImportConflict c{row.line,
+                                 row.record,
+                                 field,
+                                 editor::ParseRecord(*Baseline(row, plan, database.records)),
+                                 visit.stored,
+                                 editor::ParseRecord(SheetRecord(row, plan))};
           output.err += "ombplay: not written: " + file + " line " + std::to_string(row.line) + ", " +
                         ConflictText(c, options.utf8) + " (another program changed it during the import)\n";
         }
         notWritten += p.conflicts.size();
         fields += lines;
         if (options.afterRecord) options.afterRecord(row.record);
+      },
+      // Most records are still as dumped and change numbers only: their
+      // bytes are changed under the lock without reading them there.
+      [&](std::uint32_t index, editor::RecordBytes& bytes) {
+        while ((*nextRow)->record < index + 1) ++nextRow;
+        if (!MergeImportBytes(**nextRow, plan, database.records, bytes)) return false;
+        Pending& p = pending[index % pending.size()];
+        p.row = *nextRow;
+        p.conflicts.clear();
+        return true;
       });
   const std::size_t records = batch.changed;
   if (batch.error != 0 || batch.pastEnd) {

@@ -57,13 +57,19 @@ VisitOutcome WriteStretches(dos::RecordFile& file, std::uint32_t first,
 
 BatchResult ChangeStoredRecords(const std::string& name, const WantedRecords& wanted,
                                 const std::function<void(std::uint32_t index, editor::PlayerRecord&)>& change,
-                                ChangeLog& log, const std::function<void(const RecordVisit&)>& told) {
+                                ChangeLog& log, const std::function<void(const RecordVisit&)>& told,
+                                const BytesChange& quick) {
   BatchResult result;
   // The name is looked up at the first visit only.
   dos::ResolvedOnce resolved;
   std::vector<editor::RecordBytes> run(kRun);
   std::vector<RecordVisit> visited;
   visited.reserve(kRun);
+  // For each visited record that `quick` changed, the bytes it was found
+  // with, read once the lock is given back.
+  std::vector<editor::RecordBytes> found(quick ? kRun : 0);
+  std::vector<bool> byBytes;
+  byBytes.reserve(kRun);
   std::vector<editor::ChangeLog::Change> logged;
   logged.reserve(kRun);
   std::size_t nextWanted = 0;  // into wanted.indices
@@ -110,21 +116,28 @@ BatchResult ChangeStoredRecords(const std::string& name, const WantedRecords& wa
     // The merge, in memory: each record as stored now, changed as the
     // command says; the run's bytes become those to be written.
     visited.clear();
+    byBytes.clear();
     auto visit = [&](std::uint32_t index) {
       editor::RecordBytes& bytes = run[index - first];
       RecordVisit& v = visited.emplace_back();
       v.index = index;
+      if (quick) {
+        editor::RecordBytes& before = found[visited.size() - 1];
+        before = bytes;
+        if (quick(index, bytes)) {
+          v.wrote = bytes != before;
+          byBytes.push_back(true);
+          return;
+        }
+        bytes = before;
+      }
+      byBytes.push_back(false);
       v.stored = editor::ParseRecord(bytes);
       editor::PlayerRecord changed = v.stored;
       change(index, changed);
       const editor::RecordBytes out = editor::SerialiseRecord(changed);
       v.wrote = out != bytes;
-      if (v.wrote) {
-        bytes = out;
-        v.written = editor::ParseRecord(out);
-      } else {
-        v.written = v.stored;
-      }
+      if (v.wrote) bytes = out;
     };
     std::size_t pastEnd = endWanted;  // the first record asked for that is not in the file
     if (wanted.toEnd) {
@@ -146,8 +159,15 @@ BatchResult ChangeStoredRecords(const std::string& name, const WantedRecords& wa
     }
     pacer.LetGo();
 
-    // The lock is given back; what the visit stored goes to the log in one
-    // append, and then to the caller.
+    // The lock is given back: each record as written (and as found, where
+    // `quick` changed it) is read from the bytes now, in the pause the
+    // visits leave, and what the visit
+    // stored goes to the log in one append, and then to the caller.
+    for (std::size_t i = 0; i < visited.size(); ++i) {
+      RecordVisit& v = visited[i];
+      if (byBytes[i]) v.stored = editor::ParseRecord(found[i]);
+      v.written = v.wrote ? editor::ParseRecord(run[v.index - first]) : v.stored;
+    }
     logged.clear();
     for (std::size_t i = 0; i < outcome.standing; ++i)
       if (visited[i].wrote) logged.push_back({visited[i].index, &visited[i].stored, &visited[i].written});

@@ -68,8 +68,16 @@ struct BatchResult {
 // order: those before a failure, not the one it happened at or any after.
 // A stretch that the disk cut short still leaves whole records only; the
 // records it did write count as changed and are logged.
+//
+// `quick`, when given, is asked first under the lock for each record: a
+// change it can make of the stored bytes alone, in place (true), spares
+// the record's reading there, which then comes once the lock is given
+// back; false leaves the bytes as they were, to `change`. What it makes
+// must be what `change` would make of the same bytes.
+using BytesChange = std::function<bool(std::uint32_t index, editor::RecordBytes& bytes)>;
 BatchResult ChangeStoredRecords(const std::string& name, const WantedRecords& wanted,
                                 const std::function<void(std::uint32_t index, editor::PlayerRecord&)>& change,
-                                ChangeLog& log, const std::function<void(const RecordVisit&)>& told);
+                                ChangeLog& log, const std::function<void(const RecordVisit&)>& told,
+                                const BytesChange& quick = {});
 
 }  // namespace ombplay

@@ -1,5 +1,6 @@
 #include "tools/ombplay/values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -37,7 +38,8 @@ bool ParseNumber(std::string_view text, std::int64_t max, std::int64_t& value, s
   // Up to 18 digits fit; longer ones are out of range whatever they say.
   std::uint64_t magnitude = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-  bool digitsOnly = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+  bool digitsOnly =
+      !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!digitsOnly || end != digits.data() + digits.size()) {
     problem = "\"" + platform::EscapeMessage(text) + "\" is not a whole number";
     return false;
