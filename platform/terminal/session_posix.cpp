@@ -120,8 +120,6 @@ void ForEachFatalSignal(Each each) {
 #endif
 }
 
-sigset_t gFatalHandled;
-
 bool IsFault(int sig) {
   return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGABRT || sig == SIGTRAP ||
          sig == SIGSYS;
@@ -282,14 +280,12 @@ bool EnterSession(const SessionOptions& options, std::string& error) {
   sigemptyset(&restoring);
   for (int sig : kTerminationSignals) sigaddset(&restoring, sig);
   ForEachFatalSignal([&](int sig) { sigaddset(&restoring, sig); });
-  sigemptyset(&gFatalHandled);
   ForEachFatalSignal([&](int sig) {
     // One that whoever started us ignores stays ignored (as nohup means
     // it), unless it is a fault that cannot be ignored meaningfully.
     struct sigaction old;
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN && !IsFault(sig)) return;
     Handle(sig, OnFatal, SA_RESETHAND, &restoring);
-    sigaddset(&gFatalHandled, sig);
   });
   Handle(SIGXFSZ, SIG_IGN, 0);
   Handle(SIGWINCH, OnResize, SA_RESTART);
@@ -346,9 +342,9 @@ void LeaveSession(std::string_view prefix, KeyDecoder* input) {
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSaved);
   gActive = 0;
   gGivenBack = false;
-  ForEachFatalSignal([](int sig) {
-    if (sigismember(&gFatalHandled, sig) == 1) Handle(sig, SIG_DFL, 0);
-  });
+  // The fatal signals' handler stays: with the session over it only lets
+  // the signal take its default course, and putting back some fifty
+  // handlers one by one would only slow the end. A stop must stop again.
   Handle(SIGTSTP, SIG_DFL, 0);
   Handle(SIGTTIN, SIG_DFL, 0);
   Handle(SIGTTOU, SIG_DFL, 0);
