@@ -2,8 +2,9 @@
 // time from the key that ends the last dialog to the process's end, on a
 // terminal that answers the device-attributes request and on one that never
 // does, and the peak resident memory at the first screen and over the whole
-// run. Each round runs the three by turns, so that all meet the same
-// moments of a shared machine.
+// run. Each round runs them by turns, so that all meet the same moments of
+// a shared machine: the memory from runs of their own, stopped as they exit
+// to read their peak, which would delay the end that the others time.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -52,17 +53,19 @@ Run Measure(PtyProgram& program, const std::function<bool()>& shown, const std::
   return run;
 }
 
-Run Ours(const Workplace& place, bool answers) {
+Run Ours(const Workplace& place, bool answers, bool peakAtExit = false) {
   Launch launch = EditorLaunch(place);
   launch.answers = answers;
+  launch.peakAtExit = peakAtExit;
   PtyProgram program(launch);
   // Q brings the credits box; Enter on its OK ends the program.
   return Measure(
       program, [&] { return EditorScreenShown(program); }, "q", [&] { return program.ScreenHas("OK"); });
 }
 
-Run Dialog(const std::string& dialog) {
+Run Dialog(const std::string& dialog, bool peakAtExit = false) {
   Launch launch;
+  launch.peakAtExit = peakAtExit;
   launch.argv = {dialog, "--msgbox", "ROVADOD exit benchmark", "7", "40"};
   PtyProgram program(launch);
   return Measure(
@@ -96,13 +99,16 @@ bool SharedRuntime() {
 
 void ExitAndMemoryBesideDialog(benchmark::State& state) {
   std::string dialog = FindOnPath("dialog");
-  Sample answering, silent, theirs;
+  Sample answering, silent, theirs, oursMemory, theirMemory;
   for (auto _ : state) {
     Workplace place(25);
     for (int i = 0; i < kRounds; ++i) {
       answering.Add(Ours(place, true));
       silent.Add(Ours(place, false));
-      if (!dialog.empty()) theirs.Add(Dialog(dialog));
+      oursMemory.Add(Ours(place, true, true));
+      if (dialog.empty()) continue;
+      theirs.Add(Dialog(dialog));
+      theirMemory.Add(Dialog(dialog, true));
     }
   }
   double ours = Quantile(answering.exitMs, 0.5), quiet = Quantile(silent.exitMs, 0.5),
@@ -119,17 +125,18 @@ void ExitAndMemoryBesideDialog(benchmark::State& state) {
           measured ? std::optional<bool>(quiet <= 3 * peer) : std::nullopt,
           "ratio " + Ratio(quiet, peer) + " to dialog, " + Ratio(quiet, ours) + " to ours on a terminal that answers"});
 
-  double first = Quantile(answering.firstScreenKiB, 0.5), firstPeer = Quantile(theirs.firstScreenKiB, 0.5);
-  double life = Quantile(answering.lifetimeKiB, 0.5), lifePeer = Quantile(theirs.lifetimeKiB, 0.5);
+  double first = Quantile(oursMemory.firstScreenKiB, 0.5), firstPeer = Quantile(theirMemory.firstScreenKiB, 0.5);
+  double life = Quantile(oursMemory.lifetimeKiB, 0.5), lifePeer = Quantile(theirMemory.lifetimeKiB, 0.5);
+  bool memoryMeasured = oursMemory.lifetimeKiB.size() == kRounds && theirMemory.lifetimeKiB.size() == kRounds;
   std::string runtime = SharedRuntime() ? "shared C++ run time, as packaged" : "C++ run time linked in";
   Report({"6. peak resident memory (VmHWM) at the first screen (median of 21)", Format(first, 0) + " KiB",
           dialog.empty() ? none : Format(firstPeer, 0) + " KiB (dialog --msgbox)", "<= dialog",
-          measured ? std::optional<bool>(first <= firstPeer) : std::nullopt,
+          memoryMeasured ? std::optional<bool>(first <= firstPeer) : std::nullopt,
           runtime + "; ratio " + Ratio(first, firstPeer)});
   Report({"6. peak resident memory over the whole run, to the end (median of 21)", Format(life, 0) + " KiB",
           dialog.empty() ? none : Format(lifePeer, 0) + " KiB (dialog --msgbox)", "<= dialog",
-          measured ? std::optional<bool>(life <= lifePeer) : std::nullopt,
-          "the kernel's peak for the reaped process; ratio " + Ratio(life, lifePeer)});
+          memoryMeasured ? std::optional<bool>(life <= lifePeer) : std::nullopt,
+          "VmHWM as the process exits; ratio " + Ratio(life, lifePeer)});
 }
 BENCHMARK(ExitAndMemoryBesideDialog)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -3,11 +3,10 @@
 #include "platform/utf8.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -32,7 +31,7 @@ std::string ReadProcFile(pid_t pid, const char* name) {
 
 }  // namespace
 
-PtyProgram::PtyProgram(const Launch& launch) : answers_(launch.answers) {
+PtyProgram::PtyProgram(const Launch& launch) : answers_(launch.answers), peakAtExit_(launch.peakAtExit) {
   vt_ = vterm_new(launch.rows, launch.columns);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
@@ -65,10 +64,6 @@ PtyProgram::PtyProgram(const Launch& launch) : answers_(launch.answers) {
   struct winsize size {};
   size.ws_col = static_cast<unsigned short>(launch.columns);
   size.ws_row = static_cast<unsigned short>(launch.rows);
-  // The child's peak memory, as the kernel reports it when it is reaped,
-  // counts the copy of this process it was before exec: the heap that the
-  // earlier benchmarks left free goes back first.
-  malloc_trim(0);
   started_ = Clock::now();
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
@@ -81,13 +76,17 @@ PtyProgram::PtyProgram(const Launch& launch) : answers_(launch.answers) {
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   running_ = true;
+  // Seizing stops nothing now; the program stops only as it exits.
+  if (peakAtExit_ && ptrace(PTRACE_SEIZE, pid_, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL) != 0)
+    throw std::runtime_error("cannot watch the program's exit (ptrace)");
 }
 
 PtyProgram::~PtyProgram() {
   if (running_) {
     kill(pid_, SIGKILL);
-    int status;
-    waitpid(pid_, &status, 0);
+    int status = 0;
+    // A watched one may still stop at its exit on the way.
+    while (waitpid(pid_, &status, 0) == pid_ && WIFSTOPPED(status)) ptrace(PTRACE_CONT, pid_, nullptr, 0);
   }
   if (master_ >= 0) close(master_);
   vterm_free(vt_);
@@ -157,13 +156,22 @@ void PtyProgram::Settle(std::chrono::milliseconds quiet, std::chrono::millisecon
 std::optional<int> PtyProgram::WaitForExit(std::chrono::milliseconds limit) {
   auto end = Clock::now() + limit;
   while (running_) {
-    Pump(std::chrono::milliseconds(10));
+    // Watched, it waits stopped at its exit: ask often, and keep reading
+    // what it wrote before.
+    Pump(std::chrono::milliseconds(peakAtExit_ ? 1 : 10));
     int status = 0;
-    struct rusage usage {};
-    if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      if (WIFSTOPPED(status)) {
+        // The kernel's own peak for a reaped child (ru_maxrss) is no
+        // measure: it counts this process's copy that the child was before
+        // exec, and it is read from approximate per-CPU counters, which
+        // come out below VmHWM. VmHWM at the exit counts the whole life.
+        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) lifetimePeakKiB_ = PeakResidentKiB();
+        ptrace(PTRACE_CONT, pid_, nullptr, WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status));
+        continue;
+      }
       ended_ = Clock::now();
       running_ = false;
-      lifetimePeakKiB_ = usage.ru_maxrss;
       exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       break;
     }

@@ -30,6 +30,10 @@ struct Launch {
   // The terminal answers the program's requests (device attributes); a
   // silent one never does.
   bool answers = true;
+  // Stopped once as it exits, before its memory goes (a ptrace exit event),
+  // for the peak over its whole life; the stop delays its end, so a launch
+  // that times the end leaves this off.
+  bool peakAtExit = false;
 };
 
 class PtyProgram {
@@ -77,8 +81,8 @@ class PtyProgram {
   // Peak resident memory (VmHWM) in KiB so far; -1 once the program has
   // ended.
   long PeakResidentKiB() const;
-  // The peak over the whole life, from the kernel's accounting when the
-  // program was reaped; -1 before.
+  // The peak over the whole life (VmHWM as it exits, with peakAtExit);
+  // -1 before the end or without peakAtExit.
   long LifetimePeakKiB() const { return lifetimePeakKiB_; }
 
  private:
@@ -89,6 +93,7 @@ class PtyProgram {
   bool running_ = false;
   int exitCode_ = -1;
   bool answers_ = true;
+  bool peakAtExit_ = false;
   long lifetimePeakKiB_ = -1;
   Clock::time_point started_, ended_;
   std::string output_;

@@ -1,3 +1,4 @@
 #include "editor/program.h"
+#include "platform/host.h"
 
-int main(int argc, char** argv) { return editor::RunProgram(argc, argv); }
+int main(int argc, char** argv) { platform::HostEndProcess(editor::RunProgram(argc, argv)); }

@@ -1,7 +1,7 @@
 // What the host system tells the machine about itself: the memory really
 // available, the running executable's path, and whether text for the
 // tools' output is wanted in UTF-8; the arguments; the start in another
-// directory; and a hint about large buffers.
+// directory; a hint about large buffers; and the process's end.
 #pragma once
 
 #include <cstddef>
@@ -42,5 +42,12 @@ bool HostOutputIsUtf8();
 // that it may map it in large pages: far fewer page faults. Only a hint; the
 // memory's contents are untouched.
 void HostAdviseLargeBuffer(void* data, std::size_t bytes);
+
+// Ends the process with the code once the program is done. On POSIX the C++
+// run time's teardown at exit is skipped: it would only free memory and
+// touch pages of the shared libraries that nothing else used. Every file
+// and the terminal have been written with the host's own calls by then;
+// standard output's buffer is flushed first when it holds anything.
+[[noreturn]] void HostEndProcess(int code);
 
 }  // namespace platform

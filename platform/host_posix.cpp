@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +92,23 @@ void HostAdviseLargeBuffer(void* data, std::size_t bytes) {
 #else
   (void)data;
   (void)bytes;
+#endif
+}
+
+void HostEndProcess(int code) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The leak check runs at exit.
+  std::exit(code);
+#else
+#if defined(__GLIBC__)
+  // Asking glibc's buffer itself spares a call into a page of the library
+  // that the run never needed.
+  bool pending = stdout->_IO_write_ptr != stdout->_IO_write_base;
+#else
+  bool pending = true;
+#endif
+  if (pending) std::fflush(stdout);
+  _exit(code);
 #endif
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/host.h"
 #include "platform/win32/host_names.h"
@@ -84,5 +85,7 @@ bool HostOutputIsUtf8() {
 
 // Large pages need a privilege that consoles' users lack: no hint is taken.
 void HostAdviseLargeBuffer(void*, std::size_t) {}
+
+void HostEndProcess(int code) { std::exit(code); }
 
 }  // namespace platform
