@@ -1,7 +1,6 @@
 #include "tools/ombplay/csv_import.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <optional>
 
@@ -64,12 +63,23 @@ const std::string* NameAsItsCell(std::size_t column, const editor::PlayerRecord&
 }
 
 // Whether `text` is `value` as the dump writes a number: in decimal, a
-// minus before a negative one, no leading zero. Made on the stack, as
-// every number of a row is compared so.
+// minus before a negative one, no leading zero. Read digit by digit
+// instead of writing the decimal out, as every number of a row is
+// compared so.
 bool IsDecimalOf(std::string_view text, std::int64_t value) {
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return text == std::string_view(digits, static_cast<std::size_t>(end - digits));
+  const bool negative = !text.empty() && text.front() == '-';
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  // 19 digits always fit: the value's magnitude has at most 19.
+  if (digits.empty() || digits.size() > 19 || negative != (value < 0)) return false;
+  if (digits.front() == '0' && (digits.size() > 1 || negative)) return false;
+  std::uint64_t read = 0;
+  for (char c : digits) {
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (digit > 9) return false;
+    read = read * 10 + digit;
+  }
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  return read == magnitude;
 }
 
 // A field's value for a message: a name quoted, in its glyphs.

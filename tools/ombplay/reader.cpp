@@ -19,12 +19,6 @@ std::string TooManyRecords(const std::string& hostPath, std::uint32_t count) {
          " of a player database";
 }
 
-struct Range {
-  const char* name;
-  std::int64_t value;
-  editor::PlayerField field;
-};
-
 }  // namespace
 
 std::vector<std::string> RecordNotes(const editor::RecordBytes& bytes, const editor::PlayerRecord& player) {
@@ -42,21 +36,22 @@ std::vector<std::string> RecordNotes(const editor::RecordBytes& bytes, const edi
 }
 
 std::vector<std::string> RangeNotes(const editor::PlayerRecord& player) {
-  std::vector<std::string> notes;
   using editor::PlayerField;
-  const Range ranges[] = {
-      {"player number", player.PlayerNumber, PlayerField::PlayerNumber},
-      {"visits today", player.VisitsToday, PlayerField::VisitsToday},
-      {"kids sold", player.KidsSold, PlayerField::KidsSold},
-      {"gems", player.Gems, PlayerField::Gems},
-      {"defense", player.Defense, PlayerField::Defense},
-      {"strength", player.Strength, PlayerField::Strength},
-      {"gold", player.Gold, PlayerField::Gold},
+  static constexpr std::pair<const char*, PlayerField> kRanges[] = {
+      {"player number", PlayerField::PlayerNumber},
+      {"visits today", PlayerField::VisitsToday},
+      {"kids sold", PlayerField::KidsSold},
+      {"gems", PlayerField::Gems},
+      {"defense", PlayerField::Defense},
+      {"strength", PlayerField::Strength},
+      {"gold", PlayerField::Gold},
   };
-  for (const Range& r : ranges) {
-    const std::int32_t max = editor::FieldMaximum(r.field);
-    if (r.value < 0 || r.value > max)
-      notes.push_back(std::string(r.name) + " " + display::ThousandsText(static_cast<std::int32_t>(r.value)) +
+  std::vector<std::string> notes;
+  for (const auto& [name, field] : kRanges) {
+    const std::int64_t value = editor::FieldNumber(player, field);
+    const std::int32_t max = editor::FieldMaximum(field);
+    if (value < 0 || value > max)
+      notes.push_back(std::string(name) + " " + display::ThousandsText(static_cast<std::int32_t>(value)) +
                       " is outside 0-" + display::ThousandsText(max));
   }
   return notes;
