@@ -48,18 +48,26 @@ const IgnoredRule* Ignored(std::string_view name) {
   return nullptr;
 }
 
-// The name that column `column` of kCsvColumns shows as it is when it is
-// printable ASCII (each such byte is its own glyph), and the plain column
-// when the name has no colour codes either; else nothing, and the cell is
-// formatted to be compared.
-const std::string* NameAsItsCell(std::size_t column, const editor::PlayerRecord& r) {
-  const bool plain = column == 2 || column == 4;
-  const std::string* name = column == 1 || column == 2 ? &r.RealName : column == 3 || column == 4 ? &r.GameName : nullptr;
-  if (!name) return nullptr;
-  // One pass, byte by byte: most names are short.
-  for (char c : *name)
-    if (c < 0x20 || c >= 0x7F || (plain && (c == '`' || c == '~'))) return nullptr;
-  return name;
+// For each column of kCsvColumns, the name that it shows as it is when
+// that name is printable ASCII (each such byte is its own glyph), and for
+// the plain columns, has no colour codes either; else none, and the cell
+// is formatted to be compared. Each name is scanned once for all its
+// columns.
+using NameCells = std::array<const std::string*, kCsvColumns.size()>;
+NameCells NamesAsTheirCells(const editor::PlayerRecord& r) {
+  NameCells cells{};
+  auto scan = [&](const std::string& name, std::size_t column, std::size_t plainColumn) {
+    bool printable = true, codes = false;
+    for (char c : name) {
+      printable &= c >= 0x20 && c < 0x7F;
+      codes |= c == '`' || c == '~';
+    }
+    if (printable) cells[column] = &name;
+    if (printable && !codes) cells[plainColumn] = &name;
+  };
+  scan(r.RealName, 1, 2);
+  scan(r.GameName, 3, 4);
+  return cells;
 }
 
 // Whether `text` is `value` as the dump writes a number: in decimal, a
@@ -325,9 +333,8 @@ void ImportPlanner::PlanRow(std::uint32_t record, std::span<const editor::Record
   };
   // A sheet without the baseline may be an older dump, written without
   // the formula guard: a cell as that dump showed the record is no change.
-  auto unchanged = [&](std::size_t column, const StoredRecord& of) {
-    if (const std::string* name = NameAsItsCell(dumpOf_[column], of.player); name && cellText(column) == *name)
-      return true;
+  auto unchanged = [&](std::size_t column, const StoredRecord& of, const NameCells& names) {
+    if (const std::string* name = names[dumpOf_[column]]; name && cellText(column) == *name) return true;
     shown.clear();
     AppendCsvCell(shown, of, dumpOf_[column]);
     return cellText(column) == shown || (!storedColumn_ && cells[column] == shown);
@@ -345,12 +352,13 @@ void ImportPlanner::PlanRow(std::uint32_t record, std::span<const editor::Record
       plan_.dumped.push_back(dumped.bytes);
     }
   }
+  const NameCells referenceNames = NamesAsTheirCells(reference.player);
   values = reference.player;
   bool parsed = true;
   for (auto [column, field] : fieldColumns_) {
     const bool name = field == PlayerField::RealName || field == PlayerField::GameName;
     // A number's cell is its decimal as dumped, or a change.
-    const bool same = name ? unchanged(column, reference)
+    const bool same = name ? unchanged(column, reference, referenceNames)
                            : IsDecimalOf(cellText(column), editor::FieldNumber(reference.player, field));
     if (same) continue;
     if (!ParseFieldValue(field, cellText(column), values, problem)) {
@@ -371,11 +379,15 @@ void ImportPlanner::PlanRow(std::uint32_t record, std::span<const editor::Record
   // fields change it, would be lost without a word.
   if (parsed) {
     bool afterMade = false;
+    NameCells afterNames{};
     for (std::size_t column : ignoredColumns_) {
-      if (unchanged(column, reference)) continue;
-      if (!afterMade) DescribeRecord(record, editor::SerialiseRecord(values), after);
+      if (unchanged(column, reference, referenceNames)) continue;
+      if (!afterMade) {
+        DescribeRecord(record, editor::SerialiseRecord(values), after);
+        afterNames = NamesAsTheirCells(after.player);
+      }
       afterMade = true;
-      if (!unchanged(column, after)) ignoredChangedOn_[column].push_back(line);
+      if (!unchanged(column, after, afterNames)) ignoredChangedOn_[column].push_back(line);
     }
   }
   if (planned.fieldCount > 0) {
@@ -413,7 +425,11 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
   const int err = ReadRecordRuns(
       databaseName,
       [&](std::uint32_t, std::span<const editor::RecordBytes> run, std::uint32_t total) {
-        database.records.reserve(total);
+        // Megabytes kept to the end: taken in few large pages.
+        if (database.records.empty()) {
+          database.records.reserve(total);
+          platform::HostAdviseLargeBuffer(database.records.data(), sizeof(editor::RecordBytes) * total);
+        }
         database.records.insert(database.records.end(), run.begin(), run.end());
         planner.PlanRows(database.records, database.hostPath, false);
       },
