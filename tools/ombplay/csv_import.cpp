@@ -4,6 +4,10 @@
 #include <map>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "display/whole_number.h"
 #include "editor/player_fields.h"
 #include "platform/escape.h"
@@ -57,13 +61,27 @@ using NameCells = std::array<const std::string*, kCsvColumns.size()>;
 NameCells NamesAsTheirCells(const editor::PlayerRecord& r) {
   NameCells cells{};
   auto scan = [&](const std::string& name, std::size_t column, std::size_t plainColumn) {
-    bool printable = true, codes = false;
-    for (char c : name) {
-      printable &= c >= 0x20 && c < 0x7F;
+    bool codes = false;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time, as a real name is often longer; the signed
+    // compares take no byte from 0x80 on for printable.
+    for (; i + 16 <= name.size(); i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + i));
+      const __m128i printable =
+          _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+      if (_mm_movemask_epi8(printable) != 0xFFFF) return;
+      codes |= _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('`')),
+                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('~')))) != 0;
+    }
+#endif
+    for (; i < name.size(); ++i) {
+      const char c = name[i];
+      if (c < 0x20 || c >= 0x7F) return;
       codes |= c == '`' || c == '~';
     }
-    if (printable) cells[column] = &name;
-    if (printable && !codes) cells[plainColumn] = &name;
+    cells[column] = &name;
+    if (!codes) cells[plainColumn] = &name;
   };
   scan(r.RealName, 1, 2);
   scan(r.GameName, 3, 4);
