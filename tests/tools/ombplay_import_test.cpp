@@ -468,8 +468,9 @@ TEST_F(ThreeWay, OnlyACellAsDumpedIsTakenForTheDumpedValue) {
 }
 
 // Every byte value in place of a digit: at the start, the end and inside
-// a block of eight that is read at once, and in the last digits read one
-// by one. Only a hex digit, in either case, makes a record.
+// the blocks of sixteen and of eight that are read at once, on either side
+// of where one block ends, and in the last digits read one by one. Only a
+// hex digit, in either case, makes a record.
 TEST(StoredCell, OnlyHexDigitsInAnyPlaceSpellTheRecord) {
   editor::RecordBytes record{};
   for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(i * 37 + 11);
@@ -477,8 +478,7 @@ TEST(StoredCell, OnlyHexDigitsInAnyPlaceSpellTheRecord) {
   editor::RecordBytes read{};
   ASSERT_TRUE(ombplay::ParseStoredCell(good, read));
   EXPECT_EQ(read, record);
-  for (std::size_t at : {std::size_t{1}, std::size_t{8}, std::size_t{13}, std::size_t{168}, std::size_t{170},
-                         std::size_t{172}}) {
+  for (std::size_t at : std::initializer_list<std::size_t>{1, 8, 13, 16, 17, 160, 161, 168, 170, 172}) {
     for (int c = 0; c < 256; ++c) {
       std::string cell = good;
       cell[at] = static_cast<char>(c);

@@ -1,9 +1,12 @@
 #include "tools/ombplay/csv_import.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "display/whole_number.h"
 #include "editor/player_fields.h"
@@ -49,27 +52,60 @@ const IgnoredRule* Ignored(std::string_view name) {
   return nullptr;
 }
 
-// The name that column `column` of kCsvColumns shows as it is when it is
-// printable ASCII (each such byte is its own glyph), and the plain column
-// when the name has no colour codes either; else nothing, and the cell is
-// formatted to be compared.
-const std::string* NameAsItsCell(std::size_t column, const editor::PlayerRecord& r) {
-  const bool plain = column == 2 || column == 4;
-  const std::string* name = column == 1 || column == 2 ? &r.RealName : column == 3 || column == 4 ? &r.GameName : nullptr;
-  if (!name) return nullptr;
-  // One pass, byte by byte: most names are short.
-  for (char c : *name)
-    if (c < 0x20 || c >= 0x7F || (plain && (c == '`' || c == '~'))) return nullptr;
-  return name;
+// For each column of kCsvColumns, the name that it shows as it is when
+// that name is printable ASCII (each such byte is its own glyph), and for
+// the plain columns, has no colour codes either; else none, and the cell
+// is formatted to be compared. Each name is scanned once for all its
+// columns.
+using NameCells = std::array<const std::string*, kCsvColumns.size()>;
+NameCells NamesAsTheirCells(const editor::PlayerRecord& r) {
+  NameCells cells{};
+  auto scan = [&](const std::string& name, std::size_t column, std::size_t plainColumn) {
+    bool codes = false;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time, as a real name is often longer; the signed
+    // compares take no byte from 0x80 on for printable.
+    for (; i + 16 <= name.size(); i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + i));
+      const __m128i printable =
+          _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+      if (_mm_movemask_epi8(printable) != 0xFFFF) return;
+      codes |= _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('`')),
+                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('~')))) != 0;
+    }
+#endif
+    for (; i < name.size(); ++i) {
+      const char c = name[i];
+      if (c < 0x20 || c >= 0x7F) return;
+      codes |= c == '`' || c == '~';
+    }
+    cells[column] = &name;
+    if (!codes) cells[plainColumn] = &name;
+  };
+  scan(r.RealName, 1, 2);
+  scan(r.GameName, 3, 4);
+  return cells;
 }
 
 // Whether `text` is `value` as the dump writes a number: in decimal, a
-// minus before a negative one, no leading zero. Made on the stack, as
-// every number of a row is compared so.
+// minus before a negative one, no leading zero. Read digit by digit
+// instead of writing the decimal out, as every number of a row is
+// compared so.
 bool IsDecimalOf(std::string_view text, std::int64_t value) {
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return text == std::string_view(digits, static_cast<std::size_t>(end - digits));
+  const bool negative = !text.empty() && text.front() == '-';
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  // 19 digits always fit: the value's magnitude has at most 19.
+  if (digits.empty() || digits.size() > 19 || negative != (value < 0)) return false;
+  if (digits.front() == '0' && (digits.size() > 1 || negative)) return false;
+  std::uint64_t read = 0;
+  for (char c : digits) {
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (digit > 9) return false;
+    read = read * 10 + digit;
+  }
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  return read == magnitude;
 }
 
 // A field's value for a message: a name quoted, in its glyphs.
@@ -315,9 +351,8 @@ void ImportPlanner::PlanRow(std::uint32_t record, std::span<const editor::Record
   };
   // A sheet without the baseline may be an older dump, written without
   // the formula guard: a cell as that dump showed the record is no change.
-  auto unchanged = [&](std::size_t column, const StoredRecord& of) {
-    if (const std::string* name = NameAsItsCell(dumpOf_[column], of.player); name && cellText(column) == *name)
-      return true;
+  auto unchanged = [&](std::size_t column, const StoredRecord& of, const NameCells& names) {
+    if (const std::string* name = names[dumpOf_[column]]; name && cellText(column) == *name) return true;
     shown.clear();
     AppendCsvCell(shown, of, dumpOf_[column]);
     return cellText(column) == shown || (!storedColumn_ && cells[column] == shown);
@@ -335,12 +370,13 @@ void ImportPlanner::PlanRow(std::uint32_t record, std::span<const editor::Record
       plan_.dumped.push_back(dumped.bytes);
     }
   }
+  const NameCells referenceNames = NamesAsTheirCells(reference.player);
   values = reference.player;
   bool parsed = true;
   for (auto [column, field] : fieldColumns_) {
     const bool name = field == PlayerField::RealName || field == PlayerField::GameName;
     // A number's cell is its decimal as dumped, or a change.
-    const bool same = name ? unchanged(column, reference)
+    const bool same = name ? unchanged(column, reference, referenceNames)
                            : IsDecimalOf(cellText(column), editor::FieldNumber(reference.player, field));
     if (same) continue;
     if (!ParseFieldValue(field, cellText(column), values, problem)) {
@@ -361,11 +397,15 @@ void ImportPlanner::PlanRow(std::uint32_t record, std::span<const editor::Record
   // fields change it, would be lost without a word.
   if (parsed) {
     bool afterMade = false;
+    NameCells afterNames{};
     for (std::size_t column : ignoredColumns_) {
-      if (unchanged(column, reference)) continue;
-      if (!afterMade) DescribeRecord(record, editor::SerialiseRecord(values), after);
+      if (unchanged(column, reference, referenceNames)) continue;
+      if (!afterMade) {
+        DescribeRecord(record, editor::SerialiseRecord(values), after);
+        afterNames = NamesAsTheirCells(after.player);
+      }
       afterMade = true;
-      if (!unchanged(column, after)) ignoredChangedOn_[column].push_back(line);
+      if (!unchanged(column, after, afterNames)) ignoredChangedOn_[column].push_back(line);
     }
   }
   if (planned.fieldCount > 0) {
@@ -403,7 +443,11 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
   const int err = ReadRecordRuns(
       databaseName,
       [&](std::uint32_t, std::span<const editor::RecordBytes> run, std::uint32_t total) {
-        database.records.reserve(total);
+        // Megabytes kept to the end: taken in few large pages.
+        if (database.records.empty()) {
+          database.records.reserve(total);
+          platform::HostAdviseLargeBuffer(database.records.data(), sizeof(editor::RecordBytes) * total);
+        }
         database.records.insert(database.records.end(), run.begin(), run.end());
         planner.PlanRows(database.records, database.hostPath, false);
       },

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "display/utils.h"
 #include "platform/escape.h"
 #include "platform/host.h"
@@ -220,12 +224,41 @@ bool DecodeEightDigits(std::uint64_t digits, std::uint8_t* out) {
   return true;
 }
 
+#if defined(__SSE2__)
+// Sixteen hex digits as the eight bytes they spell; false when any is no
+// hex digit. As DecodeEightDigits, sixteen bytes side by side, where every
+// x86-64 has the instructions for it: the signed compares take no byte
+// from 0x80 on for a digit.
+bool DecodeSixteenDigits(const unsigned char* hex, std::uint8_t* out) {
+  const __m128i digits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hex));
+  const __m128i lower = _mm_or_si128(digits, _mm_set1_epi8(0x20));
+  auto within = [](__m128i x, char lo, char hi) {
+    return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(lo - 1))),
+                         _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(hi + 1))));
+  };
+  const __m128i letter = within(lower, 'a', 'f');
+  if (_mm_movemask_epi8(_mm_or_si128(within(digits, '0', '9'), letter)) != 0xFFFF) return false;
+  const __m128i values =
+      _mm_add_epi8(_mm_and_si128(digits, _mm_set1_epi8(0x0F)), _mm_and_si128(letter, _mm_set1_epi8(9)));
+  // Each pair of digits, a 16-bit lane with the first in its low byte,
+  // becomes its byte there; then the eight low bytes side by side.
+  const __m128i pairs =
+      _mm_or_si128(_mm_and_si128(_mm_slli_epi16(values, 4), _mm_set1_epi16(0x00FF)), _mm_srli_epi16(values, 8));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(pairs, pairs));
+  return true;
+}
+#endif
+
 }  // namespace
 
 bool ParseStoredCell(std::string_view cell, editor::RecordBytes& bytes) {
   if (cell.size() != 1 + 2 * bytes.size() || cell.front() != 'x') return false;
   const auto* hex = reinterpret_cast<const unsigned char*>(cell.data() + 1);
   std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= bytes.size(); i += 8)
+    if (!DecodeSixteenDigits(hex + 2 * i, bytes.data() + i)) return false;
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; i + 4 <= bytes.size(); i += 4) {
       std::uint64_t digits;

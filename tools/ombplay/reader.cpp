@@ -1,6 +1,8 @@
 #include "tools/ombplay/reader.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "display/utils.h"
 #include "editor/player_fields.h"
@@ -19,11 +21,32 @@ std::string TooManyRecords(const std::string& hostPath, std::uint32_t count) {
          " of a player database";
 }
 
-struct Range {
-  const char* name;
-  std::int64_t value;
-  editor::PlayerField field;
-};
+// Each value outside the range the editor allows for it, added to `notes`.
+// Asked of every record a dump or an import reads: the fields' limits are
+// looked up once, and a record within them costs no more than the test.
+void AppendRangeNotes(const editor::PlayerRecord& player, std::vector<std::string>& notes) {
+  using editor::PlayerField;
+  static constexpr std::pair<const char*, PlayerField> kRanges[] = {
+      {"player number", PlayerField::PlayerNumber},
+      {"visits today", PlayerField::VisitsToday},
+      {"kids sold", PlayerField::KidsSold},
+      {"gems", PlayerField::Gems},
+      {"defense", PlayerField::Defense},
+      {"strength", PlayerField::Strength},
+      {"gold", PlayerField::Gold},
+  };
+  static const std::array<std::int32_t, std::size(kRanges)> kMaxima = [] {
+    std::array<std::int32_t, std::size(kRanges)> maxima{};
+    for (std::size_t i = 0; i < maxima.size(); ++i) maxima[i] = editor::FieldMaximum(kRanges[i].second);
+    return maxima;
+  }();
+  for (std::size_t i = 0; i < kMaxima.size(); ++i) {
+    const std::int64_t value = editor::FieldNumber(player, kRanges[i].second);
+    if (value >= 0 && value <= kMaxima[i]) continue;
+    notes.push_back(std::string(kRanges[i].first) + " " + display::ThousandsText(static_cast<std::int32_t>(value)) +
+                    " is outside 0-" + display::ThousandsText(kMaxima[i]));
+  }
+}
 
 }  // namespace
 
@@ -37,28 +60,13 @@ std::vector<std::string> RecordNotes(const editor::RecordBytes& bytes, const edi
   };
   length("real name", editor::offset::RealName, editor::kRealNameCapacity);
   length("KESH name", editor::offset::GameName, editor::kGameNameCapacity);
-  for (std::string& note : RangeNotes(player)) notes.push_back(std::move(note));
+  AppendRangeNotes(player, notes);
   return notes;
 }
 
 std::vector<std::string> RangeNotes(const editor::PlayerRecord& player) {
   std::vector<std::string> notes;
-  using editor::PlayerField;
-  const Range ranges[] = {
-      {"player number", player.PlayerNumber, PlayerField::PlayerNumber},
-      {"visits today", player.VisitsToday, PlayerField::VisitsToday},
-      {"kids sold", player.KidsSold, PlayerField::KidsSold},
-      {"gems", player.Gems, PlayerField::Gems},
-      {"defense", player.Defense, PlayerField::Defense},
-      {"strength", player.Strength, PlayerField::Strength},
-      {"gold", player.Gold, PlayerField::Gold},
-  };
-  for (const Range& r : ranges) {
-    const std::int32_t max = editor::FieldMaximum(r.field);
-    if (r.value < 0 || r.value > max)
-      notes.push_back(std::string(r.name) + " " + display::ThousandsText(static_cast<std::int32_t>(r.value)) +
-                      " is outside 0-" + display::ThousandsText(max));
-  }
+  AppendRangeNotes(player, notes);
   return notes;
 }
 

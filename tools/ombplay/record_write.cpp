@@ -16,6 +16,13 @@ namespace dos = platform::dos;
 constexpr std::uint32_t kRun = editor::kRecordsPerVisit;
 static_assert(sizeof(editor::RecordBytes) == editor::kRecordSize, "a run of records is one block of bytes");
 
+// What a visit did to one record under the lock; the rest of its account
+// (the record as found and as written) is made once the lock is given back.
+struct Touched {
+  std::uint32_t index = 0;
+  bool wrote = false;
+};
+
 // What one visit did.
 struct VisitOutcome {
   int error = 0;
@@ -31,7 +38,7 @@ VisitOutcome Failed(int error, std::uint32_t stoppedAt, std::size_t standing) {
 // Writes each stretch of consecutive records that changed, in one write
 // each. The run's bytes are those to be written, from record `first` on.
 VisitOutcome WriteStretches(dos::RecordFile& file, std::uint32_t first,
-                            const std::vector<editor::RecordBytes>& run, const std::vector<RecordVisit>& visited) {
+                            const std::vector<editor::RecordBytes>& run, const std::vector<Touched>& visited) {
   for (std::size_t a = 0; a < visited.size();) {
     if (!visited[a].wrote) {
       ++a;
@@ -63,13 +70,12 @@ BatchResult ChangeStoredRecords(const std::string& name, const WantedRecords& wa
   // The name is looked up at the first visit only.
   dos::ResolvedOnce resolved;
   std::vector<editor::RecordBytes> run(kRun);
+  std::vector<Touched> touched;
+  touched.reserve(kRun);
   std::vector<RecordVisit> visited;
   visited.reserve(kRun);
-  // For each visited record that `quick` changed, the bytes it was found
-  // with, read once the lock is given back.
-  std::vector<editor::RecordBytes> found(quick ? kRun : 0);
-  std::vector<bool> byBytes;
-  byBytes.reserve(kRun);
+  // Each visited record's bytes as found, read once the lock is given back.
+  std::vector<editor::RecordBytes> found(kRun);
   std::vector<editor::ChangeLog::Change> logged;
   logged.reserve(kRun);
   std::size_t nextWanted = 0;  // into wanted.indices
@@ -115,29 +121,25 @@ BatchResult ChangeStoredRecords(const std::string& name, const WantedRecords& wa
 
     // The merge, in memory: each record as stored now, changed as the
     // command says; the run's bytes become those to be written.
-    visited.clear();
-    byBytes.clear();
+    touched.clear();
     auto visit = [&](std::uint32_t index) {
       editor::RecordBytes& bytes = run[index - first];
-      RecordVisit& v = visited.emplace_back();
-      v.index = index;
+      editor::RecordBytes& before = found[touched.size()];
+      before = bytes;
+      Touched& t = touched.emplace_back();
+      t.index = index;
       if (quick) {
-        editor::RecordBytes& before = found[visited.size() - 1];
-        before = bytes;
         if (quick(index, bytes)) {
-          v.wrote = bytes != before;
-          byBytes.push_back(true);
+          t.wrote = bytes != before;
           return;
         }
         bytes = before;
       }
-      byBytes.push_back(false);
-      v.stored = editor::ParseRecord(bytes);
-      editor::PlayerRecord changed = v.stored;
+      editor::PlayerRecord changed = editor::ParseRecord(bytes);
       change(index, changed);
       const editor::RecordBytes out = editor::SerialiseRecord(changed);
-      v.wrote = out != bytes;
-      if (v.wrote) bytes = out;
+      t.wrote = out != bytes;
+      if (t.wrote) bytes = out;
     };
     std::size_t pastEnd = endWanted;  // the first record asked for that is not in the file
     if (wanted.toEnd) {
@@ -152,20 +154,22 @@ BatchResult ChangeStoredRecords(const std::string& name, const WantedRecords& wa
       }
     }
 
-    VisitOutcome outcome = WriteStretches(file, first, run, visited);
+    VisitOutcome outcome = WriteStretches(file, first, run, touched);
     if (outcome.error == 0 && (err = dos::CloseRecordFile(file)) != 0) {
       // Every write stands all the same.
-      outcome = Failed(err, end, visited.size());
+      outcome = Failed(err, end, touched.size());
     }
     pacer.LetGo();
 
-    // The lock is given back: each record as written (and as found, where
-    // `quick` changed it) is read from the bytes now, in the pause the
-    // visits leave, and what the visit
+    // The lock is given back: each record as found and as written is read
+    // from the bytes now, in the pause the visits leave, and what the visit
     // stored goes to the log in one append, and then to the caller.
-    for (std::size_t i = 0; i < visited.size(); ++i) {
-      RecordVisit& v = visited[i];
-      if (byBytes[i]) v.stored = editor::ParseRecord(found[i]);
+    visited.clear();
+    for (std::size_t i = 0; i < touched.size(); ++i) {
+      RecordVisit& v = visited.emplace_back();
+      v.index = touched[i].index;
+      v.wrote = touched[i].wrote;
+      v.stored = editor::ParseRecord(found[i]);
       v.written = v.wrote ? editor::ParseRecord(run[v.index - first]) : v.stored;
     }
     logged.clear();
