@@ -55,15 +55,19 @@ TEST(Leaving, NothingTheTerminalSendsIsLeftForTheShell) {
     options.answers = c.answers;
     options.inputLatency = c.latency;
     if (!c.mouse) options.environment["ROVADOD_NOMOUSE"] = "1";
-    auto started = std::chrono::steady_clock::now();
     Program program(options);
+    // The program's time to wait for an answer runs from its question,
+    // which is seen here no earlier than it was asked; a loaded machine
+    // may take long to start it.
+    ASSERT_TRUE(program.WaitUntil([&] { return program.Requests() >= 1; })) << program.ScreenText();
+    auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(program.WaitForText("Ida Irwin")) << program.ScreenText();
     program.Type("q");
     ASSERT_TRUE(program.WaitForText("Credits:")) << program.ScreenText();
     ASSERT_TRUE(program.Settle());
     // Past the time a terminal has to answer the start's question: a silent
     // one is known to be silent by now.
-    std::this_thread::sleep_until(started + std::chrono::milliseconds(platform::terminal::kAnswerLimitMs) + 50ms);
+    std::this_thread::sleep_until(asked + std::chrono::milliseconds(platform::terminal::kAnswerLimitMs) + 50ms);
     auto [okColumn, okRow] = OkButton(program);
     ASSERT_NE(okRow, 0) << program.ScreenText();
     if (c.mouse) program.Click(okColumn, okRow);
