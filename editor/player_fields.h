@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "editor/database.h"
 
@@ -55,6 +57,23 @@ inline std::int64_t FieldNumber(const PlayerRecord& r, PlayerField field) {
     case PlayerField::GameName: break;
   }
   return 0;
+}
+
+// Where a number field lies in a record and how many bytes it takes there;
+// {0, 0} for a name, whose bytes are its length byte and its characters.
+constexpr std::pair<std::size_t, std::size_t> FieldBytes(PlayerField field) {
+  switch (field) {
+    case PlayerField::PlayerNumber: return {offset::PlayerNumber, 1};
+    case PlayerField::VisitsToday: return {offset::VisitsToday, 1};
+    case PlayerField::KidsSold: return {offset::KidsSold, 2};
+    case PlayerField::Gems: return {offset::Gems, 2};
+    case PlayerField::Defense: return {offset::Defense, 2};
+    case PlayerField::Strength: return {offset::Strength, 2};
+    case PlayerField::Gold: return {offset::Gold, 4};
+    case PlayerField::RealName:
+    case PlayerField::GameName: break;
+  }
+  return {0, 0};
 }
 
 // A name as stored (its text, colour codes included), a number in decimal.

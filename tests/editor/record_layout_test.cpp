@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/database.h"
+#include "editor/player_fields.h"
 
 namespace {
 
@@ -63,6 +64,28 @@ TEST(RecordLayout, EveryFieldIsWrittenToItsPlaceLittleEndian) {
   expected[80] = 0x00, expected[81] = 0xFF;
   expected[82] = 0xFE, expected[83] = 0xFF, expected[84] = 0xFF, expected[85] = 0xFF;
   EXPECT_EQ(b, expected);
+}
+
+// ombplay changes a number in the stored bytes alone by these places: a
+// field's changed value must change its bytes and no others.
+TEST(RecordLayout, EachNumberFieldsBytesAreWhereItsValueIsWritten) {
+  const RecordBytes before = Fixture();
+  for (editor::PlayerField field : editor::kAllFields) {
+    SCOPED_TRACE(editor::FieldName(field));
+    const auto [at, size] = editor::FieldBytes(field);
+    PlayerRecord changed = ParseRecord(before);
+    PlayerRecord other;
+    other.PlayerNumber = 7, other.VisitsToday = 3, other.KidsSold = 1, other.Gems = 2, other.Defense = 4,
+    other.Strength = 5, other.Gold = 6;
+    if (size == 0) {
+      EXPECT_TRUE(field == editor::PlayerField::RealName || field == editor::PlayerField::GameName);
+      continue;
+    }
+    editor::CopyField(changed, other, field);
+    const RecordBytes after = SerialiseRecord(changed);
+    for (std::size_t i = 0; i < after.size(); ++i)
+      EXPECT_EQ(after[i] != before[i], i >= at && i < at + size) << "byte " << i;
+  }
 }
 
 TEST(RecordLayout, AShorterTextKeepsTheBytesBehindIt) {

@@ -12,6 +12,7 @@
 
 #include "editor/player_fields.h"
 #include "platform/dos.h"
+#include "tests/tools/csv_sheet.h"
 #include "tests/tools/field_writer.h"
 #include "tests/tools/ombplay_fixture.h"
 #include "tools/ombplay/csv_import.h"
@@ -130,8 +131,8 @@ class Sheet {
  public:
   explicit Sheet(const std::string& csv) {
     std::string problem;
-    ombplay::CsvSheet sheet;
-    ok_ = ombplay::ParseCsv(csv, sheet, problem);
+    ombplaytest::CsvSheet sheet;
+    ok_ = ombplaytest::ParseCsv(csv, sheet, problem);
     for (std::size_t r = 0; r < sheet.Rows(); ++r) {
       std::vector<std::string>& row = rows_.emplace_back();
       for (std::size_t c = 0; c < sheet.Cells(r); ++c) row.emplace_back(sheet.Cell(r, c));
@@ -574,9 +575,9 @@ TEST(ImportCsv, RowsCellsAndTheLinesTheyStartOn) {
       {"a quote never closed", "a\n\"b,\nc\n", {}, "line 2: a quoted field is not closed"},
   };
   for (const Case& c : cases) {
-    ombplay::CsvSheet sheet;
+    ombplaytest::CsvSheet sheet;
     std::string problem;
-    EXPECT_EQ(ombplay::ParseCsv(c.text, sheet, problem), c.problem.empty()) << c.what;
+    EXPECT_EQ(ombplaytest::ParseCsv(c.text, sheet, problem), c.problem.empty()) << c.what;
     EXPECT_EQ(problem, c.problem) << c.what;
     if (!c.problem.empty()) {
       EXPECT_EQ(sheet.Rows(), 0u) << c.what;
@@ -611,9 +612,9 @@ TEST(ImportCsv, EveryStopIsFoundWhereverItFallsInALongCell) {
         {"\"" + head + "\n" + tail + "\"", {{head + "\n" + tail}}},
     };
     for (const Case& c : cases) {
-      ombplay::CsvSheet sheet;
+      ombplaytest::CsvSheet sheet;
       std::string problem;
-      ASSERT_TRUE(ombplay::ParseCsv(c.text, sheet, problem)) << at << ": " << problem;
+      ASSERT_TRUE(ombplaytest::ParseCsv(c.text, sheet, problem)) << at << ": " << problem;
       std::vector<std::vector<std::string>> rows;
       for (std::size_t i = 0; i < sheet.Rows(); ++i) {
         rows.emplace_back();
@@ -623,8 +624,8 @@ TEST(ImportCsv, EveryStopIsFoundWhereverItFallsInALongCell) {
     }
     if (at == 0) continue;  // a quote first opens a quoted cell
     std::string problem;
-    ombplay::CsvSheet sheet;
-    EXPECT_FALSE(ombplay::ParseCsv(head + "\"" + tail + "\n", sheet, problem)) << at;
+    ombplaytest::CsvSheet sheet;
+    EXPECT_FALSE(ombplaytest::ParseCsv(head + "\"" + tail + "\n", sheet, problem)) << at;
     EXPECT_EQ(problem, "line 1: a quote inside a field that is not quoted") << at;
   }
 }
@@ -641,9 +642,9 @@ TEST(ImportCsv, TextCellsAreGuardedAndGivenBack) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ombplay::CsvTextCell(c.text), c.cell) << c.text;
-    ombplay::CsvSheet sheet;
+    ombplaytest::CsvSheet sheet;
     std::string problem;
-    ASSERT_TRUE(ombplay::ParseCsv("a\r\n" + c.cell + ",b\r\n", sheet, problem)) << c.text << problem;
+    ASSERT_TRUE(ombplaytest::ParseCsv("a\r\n" + c.cell + ",b\r\n", sheet, problem)) << c.text << problem;
     ASSERT_EQ(sheet.Rows(), 2u) << c.text;
     EXPECT_EQ(ombplay::CsvTextValue(sheet.Cell(1, 0)), c.text) << c.text;
   }
@@ -695,9 +696,9 @@ TEST(ImportCsv, RowsReadInBlocksOfAnySizeAreThoseOfTheWholeText) {
   };
   for (const std::string& text : texts) {
     const Read whole = readInBlocks(text, 0);
-    ombplay::CsvSheet sheet;
+    ombplaytest::CsvSheet sheet;
     std::string problem;
-    EXPECT_EQ(ombplay::ParseCsv(text, sheet, problem), whole.problem.empty()) << text;
+    EXPECT_EQ(ombplaytest::ParseCsv(text, sheet, problem), whole.problem.empty()) << text;
     EXPECT_EQ(problem, whole.problem) << text;
     for (std::size_t block = 1; block <= text.size(); ++block)
       EXPECT_EQ(readInBlocks(text, block), whole) << "blocks of " << block << " of " << text;

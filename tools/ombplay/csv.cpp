@@ -182,29 +182,6 @@ CsvReader::Step CsvReader::ReadRow(CsvRow& row) {
   return Step::Row;
 }
 
-bool ParseCsv(std::string text, CsvSheet& sheet, std::string& problem) {
-  sheet = CsvSheet{};
-  CsvSheet read;
-  CsvReader reader(std::move(text));
-  CsvRow row;
-  for (;;) {
-    switch (reader.Next(row)) {
-      case CsvReader::Step::Row:
-        read.rows_.push_back({row.line, read.cells_.size(), row.cells.size()});
-        for (std::string_view cell : row.cells) {
-          read.cells_.push_back({read.text_.size(), cell.size()});
-          read.text_ += cell;
-        }
-        continue;
-      case CsvReader::Step::End: sheet = std::move(read); return true;
-      case CsvReader::Step::Malformed:
-      case CsvReader::Step::More:  // never: the text is whole
-        problem = reader.Problem();
-        return false;
-    }
-  }
-}
-
 std::string CsvTextCell(std::string_view utf8) {
   std::string out;
   AppendCsvTextCell(out, utf8);

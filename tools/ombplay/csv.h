@@ -55,36 +55,6 @@ class CsvReader {
   std::string problem_;
 };
 
-// A whole sheet as read, each cell copied: for texts small enough to hold.
-class CsvSheet {
- public:
-  std::size_t Rows() const { return rows_.size(); }
-  // Where row `row` (from 0) starts, from line 1.
-  std::size_t Line(std::size_t row) const { return rows_[row].line; }
-  std::size_t Cells(std::size_t row) const { return rows_[row].count; }
-  std::string_view Cell(std::size_t row, std::size_t column) const {
-    const Span& cell = cells_[rows_[row].first + column];
-    return std::string_view(text_).substr(cell.at, cell.size);
-  }
-
- private:
-  friend bool ParseCsv(std::string text, CsvSheet& sheet, std::string& problem);
-  // Offsets, not pointers, so that a sheet may be moved or copied.
-  struct Span {
-    std::size_t at = 0, size = 0;
-  };
-  struct Row {
-    std::size_t line = 0, first = 0, count = 0;
-  };
-  std::string text_;
-  std::vector<Row> rows_;
-  std::vector<Span> cells_;
-};
-
-// Every row, as CsvReader reads them; false with "line N: ..." when the
-// text is not well-formed CSV (the sheet is then empty).
-bool ParseCsv(std::string text, CsvSheet& sheet, std::string& problem);
-
 // A text cell as the dump writes it: one ' put in front when the text
 // starts with =, +, -, @, a tab or a CR (which a spreadsheet would run as a
 // formula) or with ' itself, then quoted as CsvField quotes.

@@ -115,23 +115,6 @@ std::string Shown(const editor::PlayerRecord& r, PlayerField field, bool utf8) {
   return value;
 }
 
-// Where a number field lies in a record, and its size in bytes.
-std::pair<std::size_t, std::size_t> NumberBytes(PlayerField field) {
-  namespace at = editor::offset;
-  switch (field) {
-    case PlayerField::PlayerNumber: return {at::PlayerNumber, 1};
-    case PlayerField::VisitsToday: return {at::VisitsToday, 1};
-    case PlayerField::KidsSold: return {at::KidsSold, 2};
-    case PlayerField::Gems: return {at::Gems, 2};
-    case PlayerField::Defense: return {at::Defense, 2};
-    case PlayerField::Strength: return {at::Strength, 2};
-    case PlayerField::Gold: return {at::Gold, 4};
-    case PlayerField::RealName:
-    case PlayerField::GameName: break;
-  }
-  return {0, 0};
-}
-
 // "line 3", "lines 3, 7 and 9", "lines 1, 2, ... 10 and 5 more".
 std::string LinesText(const std::vector<std::size_t>& lines) {
   std::string out = lines.size() == 1 ? "line " : "lines ";
@@ -191,7 +174,7 @@ bool MergeImportBytes(const ImportRow& row, const ImportPlan& plan, std::span<co
   if (row.sheet != ImportRow::kSheetNumbers) return false;
   if (const editor::RecordBytes* baseline = Baseline(row, plan, planned); baseline && bytes != *baseline) return false;
   for (PlayerField field : row.Fields()) {
-    const auto [at, size] = NumberBytes(field);
+    const auto [at, size] = editor::FieldBytes(field);
     std::copy_n(row.numbers.begin() + static_cast<std::ptrdiff_t>(at - editor::offset::PlayerNumber), size,
                 bytes.begin() + static_cast<std::ptrdiff_t>(at));
   }

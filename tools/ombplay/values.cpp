@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "display/utils.h"
@@ -64,40 +63,28 @@ void AppendShownValue(std::string& out, PlayerField field, std::string_view valu
   out += '"';
 }
 
-void AppendChangeLine(std::string& out, std::uint32_t number, PlayerField field, const editor::PlayerRecord& before,
-                      const editor::PlayerRecord& after, bool utf8) {
-  if (field != PlayerField::RealName && field != PlayerField::GameName) {
-    // A number's line is made on the stack and added at once: a bulk
-    // command's report has one for every record it changes.
-    char line[96];
-    char* at = line;
-    auto put = [&](std::string_view text) {
-      // Never short: the longest line is far within the room.
-      const std::size_t size = std::min(text.size(), static_cast<std::size_t>(line + sizeof line - at));
-      std::memcpy(at, text.data(), size);
-      at += size;
-    };
-    auto putNumber = [&](std::int64_t value) { at = std::to_chars(at, line + sizeof line, value).ptr; };
-    put("record ");
-    putNumber(number);
-    put(": ");
-    put(editor::FieldName(field));
-    put(" ");
-    putNumber(editor::FieldNumber(before, field));
-    put(" -> ");
-    putNumber(editor::FieldNumber(after, field));
-    out.append(line, at);
+// The field's value as a change line shows it; a number is written in
+// place, as a bulk command's report has a line for every record it changes.
+void AppendFieldValue(std::string& out, PlayerField field, const editor::PlayerRecord& r, bool utf8) {
+  if (field == PlayerField::RealName || field == PlayerField::GameName) {
+    AppendShownValue(out, field, editor::FieldValue(r, field), utf8);
     return;
   }
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, editor::FieldNumber(r, field)).ptr);
+}
+
+void AppendChangeLine(std::string& out, std::uint32_t number, PlayerField field, const editor::PlayerRecord& before,
+                      const editor::PlayerRecord& after, bool utf8) {
   char digits[16];
   out += "record ";
   out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
   out += ": ";
   out += editor::FieldName(field);
   out += ' ';
-  AppendShownValue(out, field, editor::FieldValue(before, field), utf8);
+  AppendFieldValue(out, field, before, utf8);
   out += " -> ";
-  AppendShownValue(out, field, editor::FieldValue(after, field), utf8);
+  AppendFieldValue(out, field, after, utf8);
 }
 
 }  // namespace
