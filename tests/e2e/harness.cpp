@@ -259,10 +259,16 @@ void Program::Type(std::string_view ascii) {
 
 void Program::Paste(std::u32string_view text) { SendBytes(screen_.PasteBytes(text)); }
 
-void Program::MouseMove(int column, int row, VTermModifier mods) { SendBytes(screen_.MouseMoveBytes(column, row, mods)); }
+std::size_t Program::MouseMove(int column, int row, VTermModifier mods) {
+  const std::string bytes = screen_.MouseMoveBytes(column, row, mods);
+  SendBytes(bytes);
+  return bytes.size();
+}
 
-void Program::MouseButton(int button, bool pressed, VTermModifier mods) {
-  SendBytes(screen_.MouseButtonBytes(button, pressed, mods));
+std::size_t Program::MouseButton(int button, bool pressed, VTermModifier mods) {
+  const std::string bytes = screen_.MouseButtonBytes(button, pressed, mods);
+  SendBytes(bytes);
+  return bytes.size();
 }
 
 void Program::Click(int column, int row, int button) {

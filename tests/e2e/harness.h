@@ -19,6 +19,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -101,8 +102,10 @@ class Program {
   void Type(std::string_view ascii);
   void Paste(std::u32string_view text);
   // 1-based cells; button 1 left, 2 middle, 3 right.
-  void MouseMove(int column, int row, VTermModifier mods = VTERM_MOD_NONE);
-  void MouseButton(int button, bool pressed, VTermModifier mods = VTERM_MOD_NONE);
+  // Each returns how many bytes of report the terminal sent: none while
+  // the program has the mouse off.
+  std::size_t MouseMove(int column, int row, VTermModifier mods = VTERM_MOD_NONE);
+  std::size_t MouseButton(int button, bool pressed, VTermModifier mods = VTERM_MOD_NONE);
   void Click(int column, int row, int button = 1);
   void SendBytes(std::string_view bytes);
   void Signal(int sig);

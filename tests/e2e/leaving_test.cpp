@@ -73,14 +73,17 @@ TEST(Leaving, NothingTheTerminalSendsIsLeftForTheShell) {
     if (c.mouse) program.Click(okColumn, okRow);
     else program.Type("\r");
     int column = 5;
+    // Report bytes the terminal sent after the click: before it has seen
+    // the mouse turned off, each is in flight as the program ends.
+    std::size_t reported = 0;
     if (c.dragging) {
-      program.MouseMove(column, 5);
-      program.MouseButton(1, true);
+      reported += program.MouseMove(column, 5);
+      reported += program.MouseButton(1, true);
     }
     // A guard against hanging only: the end is not timed here.
     EXPECT_TRUE(program.WaitUntil(
         [&] {
-          if (c.dragging) program.MouseMove(1 + column++ % 80, 6);
+          if (c.dragging) reported += program.MouseMove(1 + column++ % 80, 6);
           return !program.Running();
         },
         10s));
@@ -89,7 +92,7 @@ TEST(Leaving, NothingTheTerminalSendsIsLeftForTheShell) {
     // Everything delivered by now, the late answers too: none of it unread.
     EXPECT_EQ(program.InputLeftForShell(), 0);
     if (c.dragging) {
-      EXPECT_GT(column, 6) << "no report was in flight";
+      EXPECT_GT(reported, 0u) << "no report was in flight";
     }
     if (c.answers && c.mouse) {
       // Asked at the start and at the end, both answered and read.

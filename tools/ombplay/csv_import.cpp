@@ -509,15 +509,19 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
     std::vector<PlayerField> conflicts;
   };
   std::vector<Pending> pending(editor::kRecordsPerVisit);
+  // The records are visited in the rows' order: each one's row is at or
+  // past the last one's.
   auto nextRow = order.begin();
+  auto rowOf = [&](std::uint32_t index) {
+    while ((*nextRow)->record < index + 1) ++nextRow;
+    return *nextRow;
+  };
   std::size_t fields = 0, notWritten = 0;
   const BatchResult batch = ChangeStoredRecords(
       databaseName, wanted,
       [&](std::uint32_t index, editor::PlayerRecord& r) {
         Pending& p = pending[index % pending.size()];
-        // The records are visited in the rows' order: the row is at or past the last one's.
-        while ((*nextRow)->record < index + 1) ++nextRow;
-        p.row = *nextRow;
+        p.row = rowOf(index);
         // Checked again inside the write: a field that another program
         // changed since the check is left as that program wrote it.
         p.conflicts = MergeImportRow(*p.row, plan, database.records, r);
@@ -544,10 +548,10 @@ int ImportCsv(const std::string& databaseName, const std::string& csvName, const
       // Most records are still as dumped and change numbers only: their
       // bytes are changed under the lock without reading them there.
       [&](std::uint32_t index, editor::RecordBytes& bytes) {
-        while ((*nextRow)->record < index + 1) ++nextRow;
-        if (!MergeImportBytes(**nextRow, plan, database.records, bytes)) return false;
+        const ImportRow* row = rowOf(index);
+        if (!MergeImportBytes(*row, plan, database.records, bytes)) return false;
         Pending& p = pending[index % pending.size()];
-        p.row = *nextRow;
+        p.row = row;
         p.conflicts.clear();
         return true;
       });
